@@ -1,0 +1,6 @@
+// teklind: the volume of flow that passed each site between two date/times,
+// from a file of flow-rate samples. All input comes from the console and the
+// files the user names there.
+#include "driver/teklind.h"
+
+int main() { return teklind::program_main(); }

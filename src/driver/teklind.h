@@ -1,0 +1,21 @@
+// The run from the banner to the volume file: the console dialogue, then the
+// dates file, the site sample scan and the volume file, then the report.
+#pragma once
+
+namespace teklind {
+
+// The whole program on the process's console: sets up standard input and
+// output, runs, closes every file. Returns the exit status.
+int program_main();
+
+// The whole run on whatever console is installed (tests install their own).
+// Returns the exit status.
+int run_teklind();
+
+// The error end: prints the message composed in message_buffer after an
+// empty line, then ends the run.
+[[noreturn]] void error_end();
+// The plain end: ends the run without a further word.
+[[noreturn]] void plain_end();
+
+}  // namespace teklind

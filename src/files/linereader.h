@@ -1,0 +1,68 @@
+// One buffered line reader for the console and every input file. Site sample
+// files run to gigabytes, so lines are handed out as views into a large read
+// buffer: no allocation and no copy per line.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/fixedtext.h"
+
+namespace teklind {
+
+class LineReader {
+ public:
+  static constexpr std::size_t BUFFER_SIZE = 1 << 18;
+  // Longest part of a line a caller may ask to keep.
+  static constexpr std::size_t MAX_KEEP = 4096;
+
+  // Reads from an open descriptor, which the reader closes when `owns_fd`.
+  // `what` names the input in the report made when a read fails.
+  LineReader(int fd, bool owns_fd, std::string what);
+  // Reads from a text held in memory (tests, and the console of in-process runs).
+  static std::unique_ptr<LineReader> from_text(std::string_view text, std::string what);
+
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Next line without its terminator (LF, or CR LF), cut to its first `keep`
+  // characters; the rest of a longer line is skipped. A last line without a
+  // terminator is a line like any other. Every other byte, NUL included, is
+  // kept. Returns false at the end of the input. A failed read ends the run
+  // (exit status 2) with a report naming the input. The view stays valid
+  // until the next call.
+  bool next(std::string_view& line, std::size_t keep);
+
+  // Reads the next line into a blank-padded text of N characters.
+  template <std::size_t N>
+  bool next_into(FixedText<N>& text) {
+    std::string_view line;
+    if (!next(line, N)) return false;
+    text.assign(line);
+    return true;
+  }
+
+  void describe(std::string what) { what_ = std::move(what); }
+  const std::string& description() const { return what_; }
+  int fd() const { return fd_; }
+
+ private:
+  LineReader() = default;
+  bool fill();  // false at the end of the input
+  [[noreturn]] void read_failed(int error) const;
+
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  bool eof_ = false;
+  std::string what_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::string long_line_;  // the kept head of a line longer than the buffer
+};
+
+}  // namespace teklind

@@ -1,0 +1,17 @@
+// The required settings.fig, which says how dates are written.
+#pragma once
+
+#include <cstdint>
+
+namespace teklind {
+
+inline constexpr std::int32_t SETTINGS_NOT_FOUND = 1;
+inline constexpr std::int32_t SETTINGS_READ_ERROR = 2;
+
+// Reads settings.fig in the current directory and sets date_order from its
+// date lines. Returns 0 when the file was read to its end, 1 when it cannot
+// be opened, 2 when reading it failed. bad_format becomes 1 when a date line
+// holds a value that is neither day first nor month first.
+[[nodiscard]] std::int32_t READ_SETTINGS(std::int32_t& bad_format);
+
+}  // namespace teklind

@@ -1,0 +1,47 @@
+// File slots: every file the program opens is opened on a numbered slot from
+// 10 to 100, and all of them are closed at the end of a run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/linereader.h"
+
+namespace teklind {
+
+inline constexpr std::int32_t FIRST_SLOT = 10;
+inline constexpr std::int32_t LAST_SLOT = 100;
+
+// The lowest slot without an open file. When all 91 are in use the run ends
+// with a notice written straight to the console.
+[[nodiscard]] std::int32_t FIND_FREE_SLOT();
+
+// Closes every slot; a slot without a file is left alone.
+void CLOSE_ALL_FILES();
+
+// Opens an existing file for reading on `slot`. A directory does not count
+// as a file. `what` names the file in read-failure reports. Returns false
+// when the file cannot be opened.
+[[nodiscard]] bool open_input_slot(std::int32_t slot, std::string_view name, std::string what);
+
+// Opens `name` for writing on `slot`: created, or emptied and replaced when
+// it exists. Returns false when that fails.
+[[nodiscard]] bool open_output_slot(std::int32_t slot, std::string_view name);
+
+void close_slot(std::int32_t slot);
+[[nodiscard]] bool slot_in_use(std::int32_t slot);
+
+// The reader of an input slot.
+LineReader& slot_reader(std::int32_t slot);
+
+// Writes `text` and a line end to an output slot. A failed write ends the run
+// with an output error report naming the file.
+void slot_write(std::int32_t slot, std::string_view text);
+void slot_write_line(std::int32_t slot, std::string_view text);
+
+// True when `name` leads to a file that is open on a slot in this run: the
+// same device and inode, whatever the spelling or link that leads there.
+[[nodiscard]] bool open_in_this_run(std::string_view name);
+
+}  // namespace teklind

@@ -1,0 +1,36 @@
+// Line splitting: the shared line buffer into which every input line is read,
+// and the positions of the items that LINESPLIT finds in it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "text/fixedtext.h"
+
+namespace teklind {
+
+inline constexpr std::int32_t MAXITEM = 100;
+inline constexpr std::size_t LINE_LENGTH = 300;
+
+// The current line, blank-padded; columns 1..300 are line_buffer[0..299].
+inline FixedText<LINE_LENGTH> line_buffer;
+// item_start[k], item_end[k]: first and last column (1-based, inclusive) of
+// item k, for k = 1..MAXITEM; index 0 is unused.
+inline std::array<std::int32_t, MAXITEM + 1> item_start{};
+inline std::array<std::int32_t, MAXITEM + 1> item_end{};
+
+}  // namespace teklind
+
+namespace teklind {
+
+// Finds the first n items of line_buffer (n = 0..MAXITEM) and records their
+// columns in item_start and item_end; entries above the items found keep
+// what they held. Returns 0 when n items were found, 1 when the line has
+// fewer, -1 when it is blank. n above MAXITEM is a call error.
+[[nodiscard]] std::int32_t LINESPLIT(std::int32_t n);
+
+// Reads item k of the last split as a number. Returns 0 and sets value when
+// the whole item is a number, 1 otherwise.
+[[nodiscard]] std::int32_t CHAR2DOUBLE(std::int32_t k, double& value);
+
+}  // namespace teklind

@@ -1,0 +1,17 @@
+// Calendar day counts on the Gregorian calendar, in which this program
+// counts year 0 as a common year.
+#pragma once
+
+#include <cstdint>
+
+namespace teklind {
+
+// Days from (day1, month1, year1) to (day2, month2, year2): positive when the
+// second date is later. Days are not checked (day 32 of January counts as
+// 1 February); a month outside 1..12 is a call error.
+[[nodiscard]] std::int32_t NUMDAYS(std::int32_t day1, std::int32_t month1, std::int32_t year1,
+                                   std::int32_t day2, std::int32_t month2, std::int32_t year2);
+
+[[nodiscard]] bool LEAP_YEAR(std::int32_t year);
+
+}  // namespace teklind

@@ -1,0 +1,45 @@
+// Test support: runs the built teklind binary in a fresh temporary directory
+// holding the files a test names, with the replies on standard input.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace teklind::testing {
+
+struct ProgramRun {
+  std::string out;     // standard output
+  std::string err;     // standard error
+  int status = -1;     // exit status; 128 + signal number when killed
+  std::map<std::string, std::string> files;  // regular files left in the directory
+};
+
+enum class StdoutKind {
+  Captured,    // a file, read back into ProgramRun::out
+  DevFull,     // /dev/full: every write fails
+  ClosedPipe,  // a pipe whose reading end is closed
+};
+
+struct ProgramSetup {
+  std::map<std::string, std::string> files;  // name in the run directory -> content
+  std::string replies;                       // standard input
+  bool no_input = false;                     // standard input is /dev/null
+  StdoutKind stdout_kind = StdoutKind::Captured;
+  // Called with the run directory after the files are written (links,
+  // directories, permissions).
+  std::function<void(const std::filesystem::path&)> prepare;
+};
+
+ProgramRun run_program(const ProgramSetup& setup);
+
+inline ProgramRun run_program(std::map<std::string, std::string> files, std::string replies) {
+  ProgramSetup setup;
+  setup.files = std::move(files);
+  setup.replies = std::move(replies);
+  return run_program(setup);
+}
+
+}  // namespace teklind::testing
