@@ -1,12 +1,262 @@
 #include "driver/teklind.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "driver/datesfile.h"
+#include "driver/scan.h"
+#include "driver/tables.h"
+#include "driver/volfile.h"
+#include "files/console.h"
+#include "files/getfile.h"
+#include "files/openin.h"
+#include "files/openout.h"
+#include "files/readfig.h"
+#include "files/readset.h"
+#include "files/slots.h"
+#include "files/writmess.h"
+#include "text/casetran.h"
+#include "text/dateorder.h"
 #include "text/runend.h"
 
 namespace teklind {
 
-int program_main() { return run_teklind(); }
-int run_teklind() { return 0; }
-void error_end() { throw RunEnd{}; }
+void error_end() {
+  WRITE_MESSAGE({.blank_before = true});
+  plain_end();
+}
+
 void plain_end() { throw RunEnd{}; }
+
+namespace {
+
+// Everything the dialogue learns before processing starts.
+struct RunState {
+  FileName site_name;  // the default offered, then the open site sample file
+  double factor = 0;   // flow time units per day
+  std::int32_t site_slot = 0;
+  FileName dates_name;
+  std::int32_t dates_slot = 0;
+  FileName volume_name;
+  std::int32_t volume_slot = 0;
+};
+
+void reserve_tables(RequestTable& requests, SampleTable& samples) {
+  try {
+    requests.requests.reserve(MAXDATE);
+    samples.days.resize(MAXSAMP);
+    samples.seconds.resize(MAXSAMP);
+    samples.flows.resize(MAXSAMP);
+  } catch (const std::bad_alloc&) {
+    compose_message({" Cannot allocate sufficient memory to continue ", "execution."});
+    error_end();
+  }
+}
+
+void read_settings() {
+  std::int32_t bad_format = 0;
+  const std::int32_t status = READ_SETTINGS(bad_format);
+  if (status == SETTINGS_NOT_FOUND) {
+    compose_message({" A settings file (settings.fig) was not found in the ",
+                     "current directory."});
+    error_end();
+  }
+  if (status == SETTINGS_READ_ERROR) {
+    compose_message({" Error encountered while reading settings file settings.fig"});
+    error_end();
+  }
+  if (bad_format != 0 || date_order == 0) {
+    compose_message({" Cannot read date format from settings file ", "settings.fig"});
+    error_end();
+  }
+}
+
+constexpr std::string_view SITE_PROMPT_WHAT = "the site sample file prompt";
+
+// The site sample prompt, in the form with a default while site_name holds
+// one. Returns once the file is open on state.site_slot.
+void ask_site_sample_file(RunState& state) {
+  FileName reply;
+  FileName name;
+  for (;;) {
+    if (message_count == 5) plain_end();
+    const bool with_default = !state.site_name.blank();
+    if (with_default) {
+      console_prompt(std::string(" Enter name of site sample file [") +
+                     std::string(state.site_name.trimmed()) + "]: ");
+      console_reply(reply, SITE_PROMPT_WHAT);
+      // With a default the reply is tested as typed: "  e" names a file.
+      if (is_escape_reply(reply.view())) plain_end();
+    } else {
+      console_prompt(" Enter name of site sample file: ");
+      console_reply(reply, SITE_PROMPT_WHAT);
+      if (reply.blank()) continue;
+      reply.left_adjust();
+      if (is_escape_reply(reply.view())) plain_end();
+    }
+    if (with_default && reply.blank()) {
+      name = state.site_name;
+    } else {
+      std::int32_t last = static_cast<std::int32_t>(reply.length());
+      if (GETFILE(reply.view(), name, 1, last) != 0) continue;
+    }
+
+    const std::int32_t slot = FIND_FREE_SLOT();
+    if (open_input_slot(slot, name.trimmed(),
+                        "site sample file " + std::string(name.trimmed()))) {
+      state.site_slot = slot;
+      state.site_name = name;
+      return;
+    }
+    compose_message({" Cannot open file ", name.trimmed(), "  - try again."});
+    WRITE_MESSAGE({.increment = 1});
+    // A default that cannot be opened is not offered again.
+    if (name == state.site_name) state.site_name.clear();
+  }
+}
+
+// The time-unit prompt. Returns false when the user escaped back to the site
+// sample prompt (the site sample file is then closed).
+bool ask_time_unit(RunState& state) {
+  for (;;) {
+    console_prompt(" Enter time units used for flow in this file [s/m/h/d]: ");
+    FixedText<2> unit;
+    console_reply(unit, "the time-unit prompt");
+    if (is_escape_reply(unit.view())) {
+      close_slot(state.site_slot);
+      console_empty_line();
+      state.site_name.clear();
+      message_count = 0;
+      return false;
+    }
+    unit.left_adjust();
+    CASETRANS(unit, "lo");
+    const std::string_view u = unit.view();
+    if (u == "s ") {
+      state.factor = 86400;
+    } else if (u == "m ") {
+      state.factor = 1440;
+    } else if (u == "h ") {
+      state.factor = 24;
+    } else if (u == "d ") {
+      state.factor = 1;
+    } else {
+      continue;
+    }
+    console_empty_line();
+    return true;
+  }
+}
+
+enum class Step { SiteSample, TimeUnit, DatesFile, VolumeFile, Processing };
+
+void dialogue(RunState& state) {
+  message_count = 0;
+  Step step = Step::SiteSample;
+  while (step != Step::Processing) {
+    switch (step) {
+      case Step::SiteSample:
+        ask_site_sample_file(state);
+        step = Step::TimeUnit;
+        break;
+      case Step::TimeUnit:
+        step = ask_time_unit(state) ? Step::DatesFile : Step::SiteSample;
+        break;
+      case Step::DatesFile:
+        if (OPEN_INPUT_FILE(" Enter name of dates file: ", state.dates_name, state.dates_slot) !=
+            0) {
+          plain_end();
+        }
+        if (escape_flag != 0) {
+          escape_flag = 0;
+          console_empty_line();
+          step = Step::TimeUnit;
+        } else {
+          console_empty_line();
+          step = Step::VolumeFile;
+        }
+        break;
+      case Step::VolumeFile:
+        if (OPEN_OUTPUT_FILE(" Enter name for output volume file: ", state.volume_name,
+                             state.volume_slot) != 0) {
+          plain_end();
+        }
+        if (escape_flag != 0) {
+          escape_flag = 0;
+          close_slot(state.dates_slot);
+          console_empty_line();
+          step = Step::DatesFile;
+        } else {
+          step = Step::Processing;
+        }
+        break;
+      case Step::Processing:
+        break;
+    }
+  }
+}
+
+void run(RequestTable& requests, SampleTable& samples) {
+  compose_message({" Program TEKLIND calculates the flow volume at different sites ",
+                   "between arbitrary times based on the information supplied in a site ",
+                   "sample file."});
+  WRITE_MESSAGE({.blank_before = true, .blank_after = true});
+
+  RunState state;
+  FileName unused_grid;
+  FileName unused_bore;
+  READ_FILE_DEFAULTS(unused_grid, &unused_bore, &state.site_name);
+
+  reserve_tables(requests, samples);
+  read_settings();
+  dialogue(state);
+
+  read_dates_file(state.dates_slot, state.dates_name, requests);
+  scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
+  write_volume_file(state.volume_slot, requests);
+
+  compose_message({" - file ", state.volume_name.trimmed(), " written ok."});
+  WRITE_MESSAGE();
+}
+
+}  // namespace
+
+int run_teklind() {
+  int status = EXIT_NORMAL;
+  {
+    RequestTable requests;
+    SampleTable samples;
+    try {
+      run(requests, samples);
+    } catch (const RunEnd& end) {
+      status = end.exit_status;
+      if (!end.console_notice.empty() && console.out != nullptr) {
+        *console.out << end.console_notice << std::flush;
+      }
+      if (!end.error_report.empty() && console.err != nullptr) {
+        *console.err << end.error_report << '\n' << std::flush;
+      }
+    }
+    CLOSE_ALL_FILES();
+  }  // the tables are released here
+  return status;
+}
+
+int program_main() {
+  // A closed pipe on standard output must end the run with a report and a
+  // failure status, not kill it silently.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::ios::sync_with_stdio(false);
+  LineReader replies(0, false, "the console");
+  console.in = &replies;
+  console.out = &std::cout;
+  console.err = &std::cerr;
+  console.end_line_after_reply = ::isatty(0) == 0;
+  return run_teklind();
+}
 
 }  // namespace teklind

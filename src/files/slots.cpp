@@ -40,9 +40,9 @@ OpenFile& open_entry(std::int32_t slot) {
   return *file;
 }
 
-bool install(std::int32_t slot, int fd, std::string_view name) {
+bool install(std::int32_t slot, int fd, std::string_view name, bool allow_directory = false) {
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !allow_directory)) {
     ::close(fd);
     return false;
   }
@@ -84,12 +84,13 @@ void CLOSE_ALL_FILES() {
   for (auto& file : slots) file.reset();
 }
 
-bool open_input_slot(std::int32_t slot, std::string_view name, std::string what) {
+bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
+                     bool allow_directory) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
   const std::string path(name);
   if (!usable_path(path)) return false;
   const int fd = open_retrying(path, O_RDONLY);
-  if (fd < 0 || !install(slot, fd, name)) return false;
+  if (fd < 0 || !install(slot, fd, name, allow_directory)) return false;
   OpenFile& file = open_entry(slot);
   file.reader = std::make_unique<LineReader>(fd, false, std::move(what));
   return true;

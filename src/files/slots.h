@@ -21,9 +21,10 @@ inline constexpr std::int32_t LAST_SLOT = 100;
 void CLOSE_ALL_FILES();
 
 // Opens an existing file for reading on `slot`. A directory does not count
-// as a file. `what` names the file in read-failure reports. Returns false
-// when the file cannot be opened.
-[[nodiscard]] bool open_input_slot(std::int32_t slot, std::string_view name, std::string what);
+// as a file unless `allow_directory` (its reads then fail). `what` names the
+// file in read-failure reports. Returns false when the file cannot be opened.
+[[nodiscard]] bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
+                                   bool allow_directory = false);
 
 // Opens `name` for writing on `slot`: created, or emptied and replaced when
 // it exists. Returns false when that fails.

@@ -1,6 +1,7 @@
 #include "text/num2char.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "text/layout.h"
@@ -20,6 +21,19 @@ void I2A(std::int32_t n, std::span<char> text, std::optional<int> width) {
     return;
   }
   std::copy(adjusted.begin(), adjusted.end(), text.begin());
+}
+
+}  // namespace teklind
+
+namespace teklind {
+
+void line_number_text(std::int64_t n, std::span<char> text) {
+  if (n >= INT32_MIN && n <= INT32_MAX) {
+    I2A(static_cast<std::int32_t>(n), text);
+    return;
+  }
+  std::fill(text.begin(), text.end(), ' ');
+  std::fill_n(text.begin(), std::min<std::size_t>(text.size(), 30), '#');
 }
 
 }  // namespace teklind

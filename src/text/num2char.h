@@ -18,3 +18,16 @@ void I2A(std::int32_t n, Text& text, std::optional<int> width = std::nullopt) {
 }
 
 }  // namespace teklind
+
+namespace teklind {
+
+// A line number for a message: I2A's text for numbers that fit 32 bits, and
+// its "#" characters for the lines of files longer than that.
+void line_number_text(std::int64_t n, std::span<char> text);
+
+template <typename Text>
+void line_number_text(std::int64_t n, Text& text) {
+  line_number_text(n, std::span<char>(text.data(), text.size()));
+}
+
+}  // namespace teklind

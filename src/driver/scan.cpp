@@ -1,0 +1,143 @@
+#include "driver/scan.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "driver/teklind.h"
+#include "files/slots.h"
+#include "files/writmess.h"
+#include "text/casetran.h"
+#include "text/linsplit.h"
+#include "text/num2char.h"
+#include "timevol/readrosl.h"
+#include "timevol/volint.h"
+
+namespace teklind {
+
+namespace {
+
+class SiteSampleScan {
+ public:
+  SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples)
+      : name_(name), factor_(factor), table_(table), samples_(samples) {
+    // Which requests name each site, in dates-file order: looked up once per
+    // site group, so that files of many small groups cost no more per line.
+    for (std::size_t j = 0; j < table_.requests.size(); ++j) {
+      requests_of_site_[std::string(table_.requests[j].site.view())].push_back(j);
+    }
+  }
+
+  void scan(LineReader& reader) {
+    std::int64_t line = 0;
+    while (reader.next_into(line_buffer)) {
+      ++line;
+      if (line_buffer.blank()) continue;
+      line_ = line;
+      take_line();
+    }
+    close_group();
+  }
+
+ private:
+  std::string line_text() const {
+    FixedText<10> text;
+    line_number_text(line_, text);
+    return std::string(text.trimmed());
+  }
+
+  void take_line() {
+    std::int32_t item_count = 5;
+    if (LINESPLIT(5) != 0) {
+      item_count = 4;
+      if (LINESPLIT(4) != 0) {
+        compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
+                         name_.trimmed(), "."});
+        error_end();
+      }
+    }
+    if (item_end[1] - item_start[1] > 9) {
+      compose_message({" Site identifier greater than 10 characters ", "in length at line ",
+                       line_text(), " of file ", name_.trimmed(), "."});
+      error_end();
+    }
+    SiteId site(line_buffer.view().substr(static_cast<std::size_t>(item_start[1] - 1),
+                                          static_cast<std::size_t>(item_end[1] - item_start[1] + 1)));
+    CASETRANS(site, "hi");
+
+    if (site == previous_site_) {
+      // Lines of a site that no request names are not read any further.
+      if (group_requests_ == nullptr) return;
+      if (count_ == MAXSAMP) {
+        compose_message({" Too many samples for site ", site.trimmed(),
+                         ". Increase MAXSAMP and re-compile program."});
+        error_end();
+      }
+      read_sample(item_count);
+      return;
+    }
+
+    close_group();
+    previous_site_ = site;
+    const auto found = requests_of_site_.find(std::string(site.view()));
+    group_requests_ = found == requests_of_site_.end() ? nullptr : &found->second;
+    count_ = 0;
+    if (group_requests_ != nullptr) read_sample(item_count);
+  }
+
+  // Reads the line as the next sample of the group; a line marked x is
+  // checked but not kept.
+  void read_sample(std::int32_t item_count) {
+    const auto c = static_cast<std::size_t>(count_);
+    if (READROSL(item_count, samples_.days[c], samples_.seconds[c], samples_.flows[c], line_,
+                 name_.view()) != 0) {
+      plain_end();
+    }
+    if (item_count != 5) ++count_;
+  }
+
+  // Calculates every request on the group's site from the group's samples.
+  // A site seen again in a later group is calculated again from that group.
+  void close_group() {
+    if (group_requests_ == nullptr) return;
+    const SampleColumns columns{count_, samples_.days.data(), samples_.seconds.data(),
+                                samples_.flows.data(),
+                                samples_in_time_order(count_, samples_.days.data(),
+                                                      samples_.seconds.data())};
+    for (const std::size_t j : *group_requests_) {
+      Request& request = table_.requests[j];
+      if (count_ == 0) {
+        request.result = NO_USABLE_SAMPLES;
+        continue;
+      }
+      if (VOLINT(columns, request.first_day, request.first_seconds, request.second_day,
+                 request.second_seconds, request.result, factor_) != 0) {
+        compose_message({" File ", name_.trimmed(), " is an improper site sample file; ",
+                         "check it with BORDMAK."});
+        error_end();
+      }
+    }
+    group_requests_ = nullptr;
+  }
+
+  const FileName& name_;
+  double factor_;
+  RequestTable& table_;
+  SampleTable& samples_;
+  std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
+
+  std::int64_t line_ = 0;
+  SiteId previous_site_;  // blank at the start: no identifier is blank
+  const std::vector<std::size_t>* group_requests_ = nullptr;  // null: not collecting
+  std::int32_t count_ = 0;  // usable samples of the group held
+};
+
+}  // namespace
+
+void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
+                           RequestTable& table, SampleTable& samples) {
+  SiteSampleScan(name, factor, table, samples).scan(slot_reader(slot));
+}
+
+}  // namespace teklind
