@@ -20,11 +20,11 @@ inline FixedText<MESSAGE_LENGTH> message_buffer;
 inline std::int32_t message_count = 0;
 
 struct MessageOptions {
-  std::optional<std::int32_t> increment;  // added to message_count
-  std::optional<int> slot;                // an open output slot instead of the console
-  bool error = false;                     // put " Error: " in front
-  bool blank_before = false;              // an empty line before the message
-  bool blank_after = false;               // an empty line after it
+  std::optional<std::int32_t> increment{};  // added to message_count
+  std::optional<int> slot{};                // an open output slot instead of the console
+  bool error = false;                       // put " Error: " in front
+  bool blank_before = false;                // an empty line before the message
+  bool blank_after = false;                 // an empty line after it
 };
 
 // Composes a message: the pieces one after another from column 1, the rest
