@@ -12,6 +12,7 @@ inline std::int32_t escape_flag = 0;
 }  // namespace teklind
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "text/fixedtext.h"
@@ -21,6 +22,10 @@ namespace teklind {
 inline constexpr std::size_t FILE_NAME_LENGTH = 120;
 using FileName = FixedText<FILE_NAME_LENGTH>;
 
+// A failed open while more than this many notices have been shown since the
+// dialogue began makes the dialogue give up.
+inline constexpr std::int32_t OPEN_RETRY_LIMIT = 5;
+
 // Asks for an input file at `prompt` until one opens. Returns 0 with the file
 // open on `slot` and its name in `name`; 0 with escape_flag set when the user
 // escaped (no file opened); 1 when it gave up after too many failed opens.
@@ -28,5 +33,21 @@ using FileName = FixedText<FILE_NAME_LENGTH>;
 [[nodiscard]] std::int32_t OPEN_INPUT_FILE(std::string_view prompt, FileName& name,
                                            std::int32_t& slot,
                                            std::optional<std::string_view> kind = std::nullopt);
+
+// The part of the dialogue both file prompts share: prompts until the reply
+// gives a name (received in `received`, then cut into `name`) that no slot
+// of this run holds open yet. Returns false on the escape reply.
+[[nodiscard]] bool ask_for_file_name(std::string_view prompt, FileName& name,
+                                     std::span<char> received);
+
+// What a look at the start of a file says about its form: binary when its
+// first block holds a NUL byte, text otherwise; unknown when the name leads
+// to no regular file that can be read.
+enum class BinaryAnswer { yes, no, unknown };
+[[nodiscard]] BinaryAnswer inquire_binary_file(std::string_view name);
+
+// Composes the notice for an input file that would not open: the file is of
+// the other form than the one asked for, or simply cannot be opened.
+void compose_open_failure(std::string_view name, bool binary_wanted, BinaryAnswer answer);
 
 }  // namespace teklind

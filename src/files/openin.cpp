@@ -1,0 +1,111 @@
+#include "files/openin.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "files/console.h"
+#include "files/getfile.h"
+#include "files/slots.h"
+#include "files/writmess.h"
+#include "text/runend.h"
+
+namespace teklind {
+
+bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> received) {
+  std::string shown(trim_trailing(prompt));
+  shown += ' ';
+  std::string what = "the prompt \"";
+  what += trim_leading(trim_trailing(prompt));
+  what += '"';
+  for (;;) {
+    console_prompt(shown);
+    console_reply(name, what);
+    if (name.blank()) continue;
+    name.left_adjust();
+    if (is_escape_reply(name.view())) return false;
+    std::int32_t last = static_cast<std::int32_t>(name.length());
+    if (GETFILE(name.view(), received, 1, last) != 0) continue;
+    name.assign(std::string_view(received.data(), received.size()));
+    // Opening a file twice would let the volume file replace the dates file
+    // or the site sample file under another spelling of its name.
+    if (open_in_this_run(name.trimmed())) {
+      compose_message({" File ", name.trimmed(), " is already open  - try again."});
+      WRITE_MESSAGE({.increment = 1});
+      continue;
+    }
+    return true;
+  }
+}
+
+BinaryAnswer inquire_binary_file(std::string_view name) {
+  const std::string path(name);
+  // A name holding a NUL byte would be cut there by the file system and
+  // lead to some other file.
+  if (path.empty() || path.find('\0') != std::string::npos) return BinaryAnswer::unknown;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return BinaryAnswer::unknown;
+  BinaryAnswer answer = BinaryAnswer::unknown;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::array<char, 4096> block{};
+    ssize_t n;
+    do {
+      n = ::read(fd, block.data(), block.size());
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0) {
+      const bool nul = std::memchr(block.data(), '\0', static_cast<std::size_t>(n)) != nullptr;
+      answer = nul ? BinaryAnswer::yes : BinaryAnswer::no;
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+void compose_open_failure(std::string_view name, bool binary_wanted, BinaryAnswer answer) {
+  const std::string_view shown = trim_trailing(name);
+  if (!binary_wanted && answer == BinaryAnswer::yes) {
+    compose_message({" File ", shown, " is an unformatted file  - try again."});
+  } else if (binary_wanted && answer == BinaryAnswer::no) {
+    compose_message({" File ", shown, " is a formatted file  - try again."});
+  } else {
+    compose_message({" Cannot open file ", shown, "  - try again."});
+  }
+}
+
+std::int32_t OPEN_INPUT_FILE(std::string_view prompt, FileName& name, std::int32_t& slot,
+                             std::optional<std::string_view> kind) {
+  message_count = 0;
+  for (;;) {
+    FileName received;
+    if (!ask_for_file_name(prompt, name, {received.data(), received.size()})) {
+      escape_flag = 1;
+      return 0;
+    }
+    bool binary_wanted = false;
+    if (kind && trim_trailing(*kind) == "unformatted") {
+      binary_wanted = true;
+    } else if (kind && trim_trailing(*kind) != "formatted") {
+      REPORT_CALL_ERROR("OPEN_INPUT_FILE");
+    }
+    slot = FIND_FREE_SLOT();
+    // Both forms are read through the same byte stream: a binary file is
+    // opened exactly as a text file is, read-only and never created.
+    std::string what = "input file ";
+    what += name.trimmed();
+    if (open_input_slot(slot, name.trimmed(), std::move(what))) return 0;
+    if (message_count > OPEN_RETRY_LIMIT) return 1;
+    compose_open_failure(name.view(), binary_wanted, inquire_binary_file(name.trimmed()));
+    WRITE_MESSAGE({.increment = 1});
+  }
+}
+
+}  // namespace teklind

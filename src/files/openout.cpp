@@ -1,0 +1,26 @@
+#include "files/openout.h"
+
+#include "files/slots.h"
+#include "files/writmess.h"
+
+namespace teklind {
+
+std::int32_t OPEN_OUTPUT_FILE(std::string_view prompt, FileName& name, std::int32_t& slot) {
+  message_count = 0;
+  for (;;) {
+    FixedText<200> received;
+    if (!ask_for_file_name(prompt, name, {received.data(), received.size()})) {
+      escape_flag = 1;
+      return 0;
+    }
+    slot = FIND_FREE_SLOT();
+    // A new file is created and an existing one replaced, its old content
+    // lost without a question: the volume file is the run's product.
+    if (open_output_slot(slot, name.trimmed())) return 0;
+    if (message_count > OPEN_RETRY_LIMIT) return 1;
+    compose_message({" Unable to open file ", name.trimmed(), " - try again."});
+    WRITE_MESSAGE({.increment = 1});
+  }
+}
+
+}  // namespace teklind
