@@ -1,0 +1,114 @@
+#include "files/linereader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "text/runend.h"
+
+namespace teklind {
+namespace {
+
+std::vector<std::string> all_lines(LineReader& reader, std::size_t keep) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.next(line, keep)) lines.emplace_back(line);
+  return lines;
+}
+
+// A reader over a real descriptor, so that refills of the buffer are used.
+class FileInput {
+ public:
+  explicit FileInput(const std::string& content) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fflush(f);
+    fd_ = ::dup(::fileno(f));
+    std::fclose(f);
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST(LineReader, TerminatorsAndLastLine) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nlast", {"a", "last"}},
+      {"a\nlast\r", {"a", "last"}},
+      {"\n\n", {"", ""}},
+      {"x\ry\n", {"x\ry"}},  // a lone carriage return is a character
+      {std::string("n\0l\n", 4), {std::string("n\0l", 3)}},
+      {"tab\there\n", {"tab\there"}},
+  };
+  for (const Case& c : cases) {
+    auto memory = LineReader::from_text(c.text, "text");
+    EXPECT_EQ(all_lines(*memory, 300), c.lines) << c.text;
+    FileInput file(c.text);
+    LineReader reader(file.fd(), true, "file");
+    EXPECT_EQ(all_lines(reader, 300), c.lines) << c.text;
+  }
+}
+
+TEST(LineReader, LongLinesAreCutAndTheRestSkipped) {
+  const std::string long_line(305, 'q');
+  const std::string huge(3 * LineReader::BUFFER_SIZE + 17, 'h');
+  const std::string text = long_line + "\nnext\n" + huge + "\r\nafter huge\n" + huge;
+  const std::vector<std::string> expected = {std::string(300, 'q'), "next", std::string(300, 'h'),
+                                             "after huge", std::string(300, 'h')};
+  auto memory = LineReader::from_text(text, "text");
+  EXPECT_EQ(all_lines(*memory, 300), expected);
+  FileInput file(text);
+  LineReader reader(file.fd(), true, "file");
+  EXPECT_EQ(all_lines(reader, 300), expected);
+}
+
+TEST(LineReader, ManyLinesAcrossRefills) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "SITE" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+  FileInput file(text);
+  LineReader reader(file.fd(), true, "file");
+  const auto lines = all_lines(reader, 300);
+  ASSERT_EQ(lines.size(), 100000u);
+  EXPECT_EQ(lines[0], "SITE0");
+  EXPECT_EQ(lines[77777], "SITE77777");
+  EXPECT_EQ(lines[99999], "SITE99999");
+}
+
+TEST(LineReader, ReadFailureEndsTheRunWithStatus2) {
+  const int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  LineReader reader(fd, true, "dates file /");
+  std::string_view line;
+  try {
+    (void)reader.next(line, 300);
+    FAIL() << "a directory was read";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_status, EXIT_INPUT_FAILED);
+    EXPECT_NE(end.error_report.find("cannot read dates file /"), std::string::npos);
+  }
+}
+
+TEST(LineReader, IntoFixedTextPads) {
+  auto reader = LineReader::from_text("ab\n", "text");
+  FixedText<5> text("zzzzz");
+  ASSERT_TRUE(reader->next_into(text));
+  EXPECT_EQ(text.view(), "ab   ");
+  EXPECT_FALSE(reader->next_into(text));
+}
+
+}  // namespace
+}  // namespace teklind
