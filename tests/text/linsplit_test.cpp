@@ -1,0 +1,279 @@
+#include "text/linsplit.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/shared_state.h"
+#include "text/runend.h"
+
+namespace teklind {
+namespace {
+
+using Items = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+class LineSplit : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::reset_shared_state(); }
+};
+
+// The columns recorded for items 1..count.
+Items recorded(std::int32_t count) {
+  Items items;
+  for (std::int32_t k = 1; k <= count; ++k) items.emplace_back(item_start[k], item_end[k]);
+  return items;
+}
+
+std::string call_error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_status, EXIT_NORMAL);
+    return end.console_notice;
+  }
+  return "no call error";
+}
+
+TEST_F(LineSplit, Table) {
+  struct Case {
+    std::string line;
+    std::int32_t n;
+    std::int32_t status;
+    Items items;
+  };
+  const Case cases[] = {
+      {"ABC  01/02/2000,12:00:00", 3, 0, {{1, 3}, {6, 15}, {17, 24}}},
+      {"   a", 1, 0, {{4, 4}}},
+      {"a,,b", 2, 0, {{1, 1}, {4, 4}}},
+      {"a , b", 2, 0, {{1, 1}, {5, 5}}},
+      {"a \tb", 2, 0, {{1, 1}, {4, 4}}},
+      {"a b c d e f", 5, 0, {{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}}},
+      {"a b c d", 5, 1, {{1, 1}, {3, 3}, {5, 5}, {7, 7}}},
+      {"a b c d", 4, 0, {{1, 1}, {3, 3}, {5, 5}, {7, 7}}},
+      {"\t\t\t", 1, 1, {}},
+      {",\t,", 0, 0, {}},
+      {"x", 0, 0, {}},
+      {"ab\t", 2, 1, {{1, 2}}},
+      {"ab,", 1, 0, {{1, 2}}},
+      {"a\x01"
+       "b\rc",
+       1,
+       0,
+       {{1, 5}}},  // only blank, comma and tab separate
+      {"", 0, -1, {}},
+      {"", 5, -1, {}},
+      {std::string(300, ' '), 100, -1, {}},
+      {std::string(299, ' ') + "z", 2, 1, {{300, 300}}},
+      {std::string(300, 'q'), 1, 0, {{1, 300}}},
+  };
+  for (const Case& c : cases) {
+    line_buffer = c.line;
+    EXPECT_EQ(LINESPLIT(c.n), c.status) << '"' << c.line << "\" n=" << c.n;
+    EXPECT_EQ(recorded(static_cast<std::int32_t>(c.items.size())), c.items) << '"' << c.line << '"';
+  }
+}
+
+TEST_F(LineSplit, EntriesAboveTheItemsFoundKeepTheirValues) {
+  item_start.fill(77);
+  item_end.fill(88);
+  line_buffer = "a b c d";
+  EXPECT_EQ(LINESPLIT(5), 1);
+  EXPECT_EQ(item_start[4], 7);
+  EXPECT_EQ(item_start[5], 77);
+  EXPECT_EQ(item_end[5], 88);
+
+  line_buffer = "a b c d e f";
+  EXPECT_EQ(LINESPLIT(5), 0);
+  EXPECT_EQ(item_start[6], 77);  // the sixth item is not looked at
+  line_buffer = "";
+  EXPECT_EQ(LINESPLIT(5), -1);
+  EXPECT_EQ(item_start[1], 1);  // a blank line records nothing
+}
+
+TEST_F(LineSplit, AFullLineOfOneLetterItemsGivesTheFirstHundred) {
+  std::string line;
+  for (int i = 0; i < 150; ++i) line += "x ";
+  line_buffer = line;
+  ASSERT_EQ(line_buffer.length(), 299u);
+  EXPECT_EQ(LINESPLIT(MAXITEM), 0);
+  EXPECT_EQ(item_start[1], 1);
+  EXPECT_EQ(item_start[100], 199);
+  EXPECT_EQ(item_end[100], 199);
+}
+
+TEST_F(LineSplit, ItemCountOutsideZeroToHundredIsACallError) {
+  const std::string notice = "\n *** PROGRAMMING ERROR CALLING SUBROUTINE LINESPLIT ***\n";
+  line_buffer = "a b";
+  EXPECT_EQ(call_error_of([] { (void)LINESPLIT(101); }), notice);
+  EXPECT_EQ(call_error_of([] { (void)LINESPLIT(-1); }), notice);
+  line_buffer = "";
+  EXPECT_EQ(call_error_of([] { (void)LINESPLIT(101); }), notice);  // checked before the blank line
+}
+
+// Reads `text` as item 1 of the line; status and value.
+std::pair<std::int32_t, double> read_number(const std::string& text) {
+  line_buffer = text;
+  if (LINESPLIT(1) != 0) return {-1, 0.0};
+  double value = -12345.0;
+  const std::int32_t status = CHAR2DOUBLE(1, value);
+  return {status, value};
+}
+
+TEST_F(LineSplit, NumbersThatAreRead) {
+  const std::string digits30(30, '7');
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"12", 12.0},
+      {"-3.5", -3.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"+2.5E-3", 0.0025},
+      {"1d2", 100.0},
+      {"1D+02", 100.0},
+      {"1.5e-3", 0.0015},
+      {"1.5+3", 1500.0},
+      {"2-1", 0.2},
+      {"1.5E+", 1.5},
+      {"1.5d-", 1.5},
+      {"007.50", 7.5},
+      {"0.1", 0.1},
+      {"-0.5", -0.5},
+      {digits30, 777777777777777777777777777777.0},
+      {"+" + std::string(29, '1'), 11111111111111111111111111111.0},
+      {"." + std::string(29, '0') + "1", 1e-30},
+      {"1E" + std::string(29, '0') + "3", 1000.0},
+      {"1E+" + std::string(28, '0') + "3", 1000.0},
+      {"9007199254740993", 9007199254740992.0},  // halfway: rounds to even
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"4.9406564584124654D-324", std::numeric_limits<double>::denorm_min()},
+      {"1e-310", 1e-310},
+      {"123456789012345678901234567890e-340", 123456789012345678901234567890e-340},
+      {"1E-400", 0.0},
+      {"0E99999999", 0.0},
+      {"1E-99999999999", 0.0},
+      {"-1.0E37", -1.0e37},
+  };
+  for (const Case& c : cases) {
+    const auto [status, value] = read_number(c.text);
+    EXPECT_EQ(status, 0) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.expected))
+        << c.text << " read as " << value;
+  }
+}
+
+TEST_F(LineSplit, MinusZeroAndUnderflowKeepTheSign) {
+  for (const char* text : {"-0", "-0.0", "-.0E5", "-1E-400", "-0E99999999"}) {
+    const auto [status, value] = read_number(text);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(value, 0.0) << text;
+    EXPECT_TRUE(std::signbit(value)) << text;
+  }
+}
+
+TEST_F(LineSplit, TextsThatAreNotNumbers) {
+  const std::string rejected[] = {
+      "12E",
+      "12e",
+      "12D",
+      "12+",
+      "12-",
+      "1.2.3",
+      "abc",
+      "-",
+      "+",
+      ".",
+      "+.",
+      "-.E5",
+      ".E5",
+      "e5",
+      "E",
+      "D3",
+      "inf",
+      "nan",
+      "INF",
+      "0x1A",
+      "12a",
+      "1E2.5",
+      "1+2+3",
+      "1e+-2",
+      "1e2e3",
+      "1+2.",
+      "1.5E+3-",
+      "--1",
+      "+-1",
+      "1-",
+      "1..",
+      "1_000",
+      "1\x01",
+      "\x7f",
+      std::string(31, '1'),                               // mantissa of 31 digits
+      "-" + std::string(30, '1'),                         // sign and 30 digits
+      std::string(20, '0') + "." + std::string(11, '0'),  // 31 digits around a point
+      "1E" + std::string(31, '0'),                        // exponent of 31 digits
+      "1E+" + std::string(30, '0'),                       // exponent sign and 30 digits
+      "1+" + std::string(30, '0'),
+      "1E400",
+      "-1E400",
+      "1.8e308",
+      "1" + std::string(29, '0') + "E280",
+  };
+  for (const std::string& text : rejected) {
+    EXPECT_EQ(read_number(text).first, 1) << text;
+  }
+}
+
+TEST_F(LineSplit, NumberIsReadFromItsOwnColumnsOnly) {
+  line_buffer = "SITE01  01/03/2001 06:15:00 12.345 x";
+  ASSERT_EQ(LINESPLIT(5), 0);
+  double value = 0.0;
+  EXPECT_EQ(CHAR2DOUBLE(4, value), 0);
+  EXPECT_EQ(value, 12.345);
+  EXPECT_EQ(CHAR2DOUBLE(5, value), 1);
+  EXPECT_EQ(value, 12.345);  // a failed read leaves the value alone
+
+  // An item at the very end of the buffer.
+  line_buffer = std::string(296, ' ') + "-2.5";
+  ASSERT_EQ(LINESPLIT(1), 0);
+  EXPECT_EQ(CHAR2DOUBLE(1, value), 0);
+  EXPECT_EQ(value, -2.5);
+}
+
+TEST_F(LineSplit, ItemNumberOrColumnsOutsideTheContractAreCallErrors) {
+  const std::string notice = "\n *** PROGRAMMING ERROR CALLING SUBROUTINE CHAR2DOUBLE ***\n";
+  line_buffer = "1 2";
+  ASSERT_EQ(LINESPLIT(2), 0);
+  struct Case {
+    std::int32_t k;
+    std::int32_t start;
+    std::int32_t end;
+  };
+  const Case cases[] = {
+      {0, 1, 1},                   // item numbers start at 1
+      {-1, 1, 1},    {101, 1, 1},  // beyond MAXITEM
+      {3, 5, 4},                   // end before start
+      {3, 0, 2},                   // start before column 1
+      {3, 299, 301},               // beyond the line buffer
+  };
+  for (const Case& c : cases) {
+    if (c.k >= 1 && c.k <= MAXITEM) {
+      item_start[c.k] = c.start;
+      item_end[c.k] = c.end;
+    }
+    double value = 0.0;
+    EXPECT_EQ(call_error_of([&] { (void)CHAR2DOUBLE(c.k, value); }), notice)
+        << c.k << " " << c.start << ".." << c.end;
+  }
+}
+
+}  // namespace
+}  // namespace teklind
