@@ -1,0 +1,139 @@
+#include "files/openout.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dialog_fixture.h"
+#include "files/writmess.h"
+
+namespace teklind::testing {
+namespace {
+
+constexpr std::string_view PROMPT = " Enter name for output volume file: ";
+
+struct Outcome {
+  std::int32_t status = -1;
+  std::string name;
+  std::int32_t slot = -1;
+  std::string out;
+};
+
+class OpenOutputFile : public InTempDir {
+ protected:
+  static Outcome ask(std::string_view replies) {
+    FakeConsole console_io(replies);
+    Outcome outcome;
+    FileName name;
+    outcome.status = OPEN_OUTPUT_FILE(PROMPT, name, outcome.slot);
+    outcome.name = name.trimmed();
+    outcome.out = console_io.out();
+    return outcome;
+  }
+
+  static std::string prompts(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::string(PROMPT) + "\n";
+    return text;
+  }
+};
+
+TEST_F(OpenOutputFile, CreatesTheFileEmpty) {
+  const Outcome outcome = ask("volumes.txt\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.name, "volumes.txt");
+  EXPECT_EQ(outcome.slot, FIRST_SLOT);
+  EXPECT_EQ(outcome.out, prompts(1));
+  ASSERT_TRUE(std::filesystem::exists("volumes.txt"));
+  EXPECT_EQ(read_file("volumes.txt"), "");
+  slot_write_line(outcome.slot, "B12");
+  EXPECT_EQ(read_file("volumes.txt"), "B12\r\n");
+}
+
+TEST_F(OpenOutputFile, ReplacesAnExistingFileWithoutAQuestion) {
+  write_file("volumes.txt", "last run's volumes\n");
+  const Outcome outcome = ask("volumes.txt\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, prompts(1));
+  EXPECT_EQ(read_file("volumes.txt"), "");
+}
+
+TEST_F(OpenOutputFile, TakesTheFirstNameOfTheReply) {
+  const Outcome outcome = ask("\n  ''\n 'my volumes.txt' other.txt\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.name, "my volumes.txt");
+  EXPECT_EQ(outcome.out, prompts(3));
+  EXPECT_EQ(message_count, 0);
+  EXPECT_TRUE(std::filesystem::exists("my volumes.txt"));
+  EXPECT_FALSE(std::filesystem::exists("other.txt"));
+}
+
+TEST_F(OpenOutputFile, CutsALongNameTo120Characters) {
+  const Outcome outcome = ask(std::string(150, 'v') + "\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(std::string(120, 'v')));
+}
+
+TEST_F(OpenOutputFile, EscapeCreatesNothing) {
+  const Outcome outcome = ask("  e\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(escape_flag, 1);
+  EXPECT_FALSE(slot_in_use(FIRST_SLOT));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(OpenOutputFile, NoticeOfAFileThatCannotBeWritten) {
+  std::filesystem::create_directory("somedir");
+  const struct {
+    std::string reply;
+    std::string notice;
+  } rows[] = {
+      {"somedir", " Unable to open file somedir - try again."},
+      {"nodir/v.txt", " Unable to open file nodir/v.txt - try again."},
+      {"'  '", " Unable to open file  - try again."},
+      {std::string("v.txt\0x", 7),
+       std::string(" Unable to open file v.txt") + '\0' + "x - try again."},
+  };
+  for (const auto& row : rows) {
+    reset_shared_state();
+    const Outcome outcome = ask(row.reply + "\ne\n");
+    EXPECT_EQ(outcome.out, prompts(1) + row.notice + "\n" + prompts(1)) << row.reply;
+  }
+  EXPECT_FALSE(std::filesystem::exists("v.txt"));
+}
+
+TEST_F(OpenOutputFile, GivesUpSilentlyOnTheSeventhFailedOpen) {
+  std::string replies;
+  for (int i = 1; i <= 7; ++i) replies += "nodir/v" + std::to_string(i) + ".txt\n";
+  const Outcome outcome = ask(replies + "volumes.txt\n");
+  std::string expected;
+  for (int i = 1; i <= 6; ++i) {
+    expected +=
+        prompts(1) + " Unable to open file nodir/v" + std::to_string(i) + ".txt - try again.\n";
+  }
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, expected + prompts(1));
+  EXPECT_FALSE(slot_in_use(FIRST_SLOT));
+  EXPECT_FALSE(std::filesystem::exists("volumes.txt"));
+}
+
+// The volume file must never replace a file the run is reading.
+TEST_F(OpenOutputFile, AFileAlreadyOpenIsNeverReplaced) {
+  const std::string dates = "B12 01/03/2001 06:00:00 02/03/2001 18:00:00\n";
+  write_file("dates.txt", dates);
+  std::filesystem::create_symlink("dates.txt", "link.txt");
+  ASSERT_TRUE(open_input_slot(FIRST_SLOT, "dates.txt", "dates file dates.txt"));
+  const Outcome outcome = ask("dates.txt\n./dates.txt\nlink.txt\nvolumes.txt\n");
+  EXPECT_EQ(outcome.out, prompts(1) + " File dates.txt is already open  - try again.\n" +
+                             prompts(1) + " File ./dates.txt is already open  - try again.\n" +
+                             prompts(1) + " File link.txt is already open  - try again.\n" +
+                             prompts(1));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.slot, FIRST_SLOT + 1);
+  EXPECT_EQ(read_file("dates.txt"), dates);
+  EXPECT_EQ(message_count, 3);
+}
+
+}  // namespace
+}  // namespace teklind::testing
