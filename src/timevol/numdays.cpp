@@ -1,0 +1,91 @@
+#include "timevol/numdays.h"
+
+#include <chrono>
+#include <limits>
+
+#include "text/runend.h"
+
+namespace teklind {
+
+namespace {
+
+constexpr std::int64_t YEARS_PER_CYCLE = 400;
+constexpr std::int64_t DAYS_PER_CYCLE = 146097;
+// Years are folded into the cycle that starts at this year before chrono sees them.
+constexpr std::int64_t BASE_YEAR = 2000;
+
+// Days from 1 January 1970 to the first day of `month` (1..12) of `year`.
+//
+// chrono's calendar covers only years -32767..32767 but repeats every 400
+// years, so the year is folded into one cycle and the whole cycles are
+// added back in 64 bits: any 32-bit year, the same cost.
+//
+// chrono counts 29 February of year 0, which this program's calendar does not
+// have (year 0 is a common year), so every month that begins before
+// 1 March of year 0 lies one day nearer to 1970 here.
+std::int64_t first_of_month(std::int64_t year, std::int32_t month) {
+  std::int64_t cycles = year / YEARS_PER_CYCLE;
+  if (year % YEARS_PER_CYCLE < 0) --cycles;
+  const std::int64_t year_in_cycle = year - cycles * YEARS_PER_CYCLE;  // 0..399
+  const std::chrono::year_month_day first{
+      std::chrono::year{static_cast<int>(BASE_YEAR + year_in_cycle)},
+      std::chrono::month{static_cast<unsigned>(month)}, std::chrono::day{1}};
+  std::int64_t days = std::chrono::sys_days{first}.time_since_epoch().count();
+  days += (cycles - BASE_YEAR / YEARS_PER_CYCLE) * DAYS_PER_CYCLE;
+  if (year < 0 || (year == 0 && month <= 2)) ++days;
+  return days;
+}
+
+std::int32_t checked_count(std::int64_t count) {
+  // The callers count from 1 January 1970 to four-digit years; a count
+  // that does not fit a Day number is a call against the contract.
+  if (count < std::numeric_limits<std::int32_t>::min() ||
+      count > std::numeric_limits<std::int32_t>::max()) {
+    REPORT_CALL_ERROR("NUMDAYS");
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+}  // namespace
+
+bool LEAP_YEAR(std::int32_t year) {
+  // Remainders truncate toward zero, so year -4 is a leap year and -100 is
+  // not; year 0 is a common year.
+  return (year % 4 == 0 && year % 100 != 0) || (year != 0 && year % 400 == 0);
+}
+
+std::int32_t NUMDAYS(std::int32_t day1, std::int32_t month1, std::int32_t year1, std::int32_t day2,
+                     std::int32_t month2, std::int32_t year2) {
+  // Within one month the days are simply subtracted, whatever the month.
+  if (year1 == year2 && month1 == month2) {
+    return checked_count(static_cast<std::int64_t>(day2) - day1);
+  }
+
+  // The count runs month by month from the earlier date's month to the
+  // later date's month. Days are not checked: they enter arithmetically
+  // (day 32 of January is 1 February, day 0 is the last day of the month
+  // before).
+  const bool second_earlier = year2 < year1 || (year2 == year1 && month2 < month1);
+  const std::int32_t early_day = second_earlier ? day2 : day1;
+  const std::int32_t early_month = second_earlier ? month2 : month1;
+  const std::int32_t early_year = second_earlier ? year2 : year1;
+  const std::int32_t late_day = second_earlier ? day1 : day2;
+  const std::int32_t late_month = second_earlier ? month1 : month2;
+  const std::int32_t late_year = second_earlier ? year1 : year2;
+
+  // The month-by-month count never reaches a later month outside 1..12, and
+  // has no length for an earlier month below 1.
+  if (late_month < 1 || late_month > 12 || early_month < 1) REPORT_CALL_ERROR("NUMDAYS");
+
+  // An earlier month above 12 has no months left in its year: the count
+  // starts from January of the next year (the later date then lies in a
+  // later year, as its month is at most 12).
+  const std::int64_t early_start = early_month > 12
+                                       ? first_of_month(std::int64_t{early_year} + 1, 1)
+                                       : first_of_month(early_year, early_month);
+  const std::int64_t late_start = first_of_month(late_year, late_month);
+  const std::int64_t count = (late_start + late_day) - (early_start + early_day);
+  return checked_count(second_earlier ? -count : count);
+}
+
+}  // namespace teklind
