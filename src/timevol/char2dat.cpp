@@ -1,0 +1,87 @@
+#include "timevol/char2dat.h"
+
+#include <limits>
+
+#include "text/dateorder.h"
+#include "text/fixedtext.h"
+#include "timevol/numdays.h"
+
+namespace teklind {
+
+namespace {
+
+// Dates are judged on their first 20 characters after any leading blanks.
+constexpr std::size_t WORKING_LENGTH = 20;
+
+constexpr bool is_date_separator(char c) { return c == '/' || c == ':'; }
+
+}  // namespace
+
+std::int32_t TEXT_TO_INTEGER(std::string_view text, std::int32_t& value) {
+  // One integer field as wide as the text: an optional sign, then digits
+  // only. A blank, a point or a separator anywhere in it is not an integer,
+  // nor is a sign alone.
+  std::size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size()) return 1;
+  // Accumulated as a magnitude that stops growing once it is past any
+  // 32-bit value, so long runs of digits cannot overflow.
+  constexpr std::int64_t LIMIT = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return 1;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > LIMIT) magnitude = LIMIT + 1;
+  }
+  const std::int64_t read = negative ? -magnitude : magnitude;
+  if (read < std::numeric_limits<std::int32_t>::min() ||
+      read > std::numeric_limits<std::int32_t>::max()) {
+    return 1;  // too large for a 32-bit integer
+  }
+  value = static_cast<std::int32_t>(read);
+  return 0;
+}
+
+std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& month,
+                      std::int32_t& year) {
+  // The working copy: leading blanks gone, first 20 characters, trailing
+  // blanks not counted. Its 1-based position p is work[p - 1].
+  const std::string_view work = trim_trailing(trim_leading(text).substr(0, WORKING_LENGTH));
+  const std::size_t n = work.size();
+  if (n < 8) return 1;  // also the empty or blank text
+
+  // Day first or month first, as settings.fig says; month first otherwise.
+  const bool day_first = date_order == DAY_FIRST;
+  std::int32_t& first_field = day_first ? day : month;
+  std::int32_t& second_field = day_first ? month : day;
+
+  std::size_t i = 1;
+  while (i <= n && !is_date_separator(work[i - 1])) ++i;
+  if (i > n || i == 1) return 1;
+  if (TEXT_TO_INTEGER(work.substr(0, i - 1), first_field) != 0) return 1;
+
+  if (n - i < 6) return 1;
+  std::size_t j = i + 1;
+  while (j <= n && !is_date_separator(work[j - 1])) ++j;
+  if (j > n || j == i + 1) return 1;
+  if (TEXT_TO_INTEGER(work.substr(i, j - i - 1), second_field) != 0) return 1;
+
+  if (day < 1 || day > 31) return 1;
+  if (month < 1 || month > 12) return 1;
+  if (day == 31 && (month == 2 || month == 4 || month == 6 || month == 9 || month == 11)) {
+    return 1;
+  }
+  if (day == 30 && month == 2) return 1;
+  // Years are written with four characters: 2001, 0000, -999, +200.
+  if (n - j != 4) return 1;
+  if (TEXT_TO_INTEGER(work.substr(j), year) != 0) return 1;
+  if (day == 29 && month == 2 && !LEAP_YEAR(year)) return 1;
+  return 0;
+}
+
+}  // namespace teklind

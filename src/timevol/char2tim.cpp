@@ -1,0 +1,45 @@
+#include "timevol/char2tim.h"
+
+#include "text/fixedtext.h"
+#include "timevol/char2dat.h"
+
+namespace teklind {
+
+namespace {
+
+// Times are judged on their first 20 characters after any leading blanks.
+constexpr std::size_t WORKING_LENGTH = 20;
+
+constexpr bool is_time_separator(char c) { return c == ':' || c == '.'; }
+
+}  // namespace
+
+std::int32_t CHAR2TIM(std::string_view text, std::int32_t& hours, std::int32_t& minutes,
+                      std::int32_t& seconds) {
+  // The working copy: leading blanks gone, first 20 characters, trailing
+  // blanks not counted. Its 1-based position p is work[p - 1].
+  const std::string_view work = trim_trailing(trim_leading(text).substr(0, WORKING_LENGTH));
+  const std::size_t n = work.size();
+  if (n < 5) return 1;  // also the empty or blank text
+
+  std::size_t i = 1;
+  while (i <= n && !is_time_separator(work[i - 1])) ++i;
+  if (i > n || i == 1) return 1;
+  if (TEXT_TO_INTEGER(work.substr(0, i - 1), hours) != 0) return 1;
+  if (hours < 0 || hours > 23) return 1;  // midnight is 0:00:00, never 24:00:00
+
+  if (n - i < 3) return 1;
+  std::size_t j = i + 1;
+  while (j <= n && !is_time_separator(work[j - 1])) ++j;
+  if (j > n || j == i + 1) return 1;
+  if (TEXT_TO_INTEGER(work.substr(i, j - i - 1), minutes) != 0) return 1;
+  if (minutes < 0 || minutes > 59) return 1;
+
+  // The seconds are required.
+  if (j == n) return 1;
+  if (TEXT_TO_INTEGER(work.substr(j), seconds) != 0) return 1;
+  if (seconds < 0 || seconds > 59) return 1;
+  return 0;
+}
+
+}  // namespace teklind
