@@ -30,9 +30,11 @@ class DatesFileReader {
 
   void read(LineReader& reader) {
     std::int64_t line = 0;
-    while (reader.next_into(line_buffer)) {
+    std::string_view text;
+    while (reader.next(text, LINE_LENGTH)) {
       ++line;
-      if (line_buffer.blank()) continue;
+      line_buffer.assign(text);
+      if (trimmed_length(text) == 0) continue;
       line_ = line;
       read_request();
     }

@@ -31,9 +31,11 @@ class SiteSampleScan {
 
   void scan(LineReader& reader) {
     std::int64_t line = 0;
-    while (reader.next_into(line_buffer)) {
+    std::string_view text;
+    while (reader.next(text, LINE_LENGTH)) {
       ++line;
-      if (line_buffer.blank()) continue;
+      line_buffer.assign(text);
+      if (trimmed_length(text) == 0) continue;
       line_ = line;
       take_line();
     }

@@ -40,9 +40,10 @@ std::string_view console_reply(std::size_t keep, std::string_view what) {
   if (!console.in->next(line, keep)) {
     RunEnd end;
     end.exit_status = EXIT_INPUT_FAILED;
-    end.error_report = "teklind: end of console input: no reply to ";
-    end.error_report += what;
-    if (console.line_open) end.console_notice = "\n";  // end the prompt's line
+    constexpr std::string_view report = "teklind: end of console input: no reply to ";
+    end.error_report.reserve(report.size() + what.size());
+    end.error_report.append(report).append(what);
+    if (console.line_open) end.console_notice.push_back('\n');  // end the prompt's line
     console.line_open = false;
     throw end;
   }
