@@ -176,6 +176,8 @@ void dialogue(RunState& state) {
           console_empty_line();
           step = Step::TimeUnit;
         } else {
+          slot_reader(state.dates_slot).describe("dates file " +
+                                                 std::string(state.dates_name.trimmed()));
           console_empty_line();
           step = Step::VolumeFile;
         }
