@@ -1,0 +1,92 @@
+# Installation and the Debian package.
+#
+# `cmake --install` lays out what a user of teklind needs and nothing more:
+#   bin/teklind                          the program
+#   share/man/man1/teklind.1             its manual page (man teklind)
+#   share/doc/teklind/README.md          the worked example and file formats
+#   share/doc/teklind/examples/          settings.fig, files.fig, a site sample
+#                                        file, a dates file and piped answers
+# The test support library and the test and benchmark programs are not installed.
+# Everything goes into the component "teklind", and the package is made from that
+# component alone, so install rules added elsewhere cannot slip into the .deb.
+
+include(GNUInstallDirs)
+
+set(TEKLIND_EXAMPLE_FILES
+  ${PROJECT_SOURCE_DIR}/examples/settings.fig
+  ${PROJECT_SOURCE_DIR}/examples/files.fig
+  ${PROJECT_SOURCE_DIR}/examples/flows.txt
+  ${PROJECT_SOURCE_DIR}/examples/dates.txt
+  ${PROJECT_SOURCE_DIR}/examples/answers.txt)
+
+install(TARGETS teklind
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT teklind)
+install(FILES ${PROJECT_SOURCE_DIR}/man/teklind.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT teklind)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT teklind)
+install(FILES ${TEKLIND_EXAMPLE_FILES}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  COMPONENT teklind)
+
+# --- Debian package: cpack -G DEB (run in the build directory) -------------
+
+set(TEKLIND_DEB_MAINTAINER "teklind maintainers <maintainers@teklind.invalid>"
+  CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME teklind)
+set(CPACK_PACKAGE_VENDOR "teklind maintainers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "flow volumes at gauging sites between two date/times")
+set(CPACK_PACKAGE_DESCRIPTION
+  "teklind is a console program for hydrologists. From a site sample file\n\
+of flow-rate samples (one sample per line, many sites) it calculates the\n\
+volume of flow that passed each site between two date/times listed in a\n\
+dates file, taking the flow to vary linearly between samples, and writes\n\
+one line per request to a volume file. It asks for its files and the flow\n\
+time unit at console prompts, so a run can be scripted by piping the\n\
+answers to it.")
+set(CPACK_PACKAGE_CONTACT "${TEKLIND_DEB_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+# Only the program's own component, from this build tree.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};teklind;/")
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TEKLIND_DEB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The run-time libraries (libc, libstdc++, libgcc) are read off the binary by
+# dpkg-shlibdeps when it is there (package dpkg-dev); otherwise they are stated.
+find_program(TEKLIND_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TEKLIND_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
+
+# --- Tests of the installed layout ------------------------------------------
+
+if(TEKLIND_TESTS)
+  # Installs into a fresh temporary prefix and runs the installed program on the
+  # installed examples.
+  add_test(NAME install_layout
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh
+            ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR})
+  # The manual page must format without a single warning; skipped without groff.
+  add_test(NAME manual_page_renders
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/manpage_test.sh
+            ${PROJECT_SOURCE_DIR}/man/teklind.1)
+  set_tests_properties(manual_page_renders PROPERTIES SKIP_RETURN_CODE 77)
+  # Builds the .deb into a temporary directory, unpacks it there and runs the
+  # packaged program; skipped where dpkg-deb is missing.
+  add_test(NAME debian_package
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/deb_test.sh
+            ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
+  set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77)
+endif()
