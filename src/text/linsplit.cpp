@@ -1,8 +1,13 @@
 #include "text/linsplit.h"
 
+#include <bit>
+#include <cfloat>
 #include <charconv>
-#include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/runend.h"
 
@@ -14,24 +19,79 @@ constexpr bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t'; 
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the current line: its last column that is not a blank. Site
-// sample lines are short and the buffer is 300 columns, so the blank padding
-// is skipped eight columns at a time.
-std::int32_t line_length() {
-  const char* const text = line_buffer.data();
-  std::size_t n = LINE_LENGTH;
-  constexpr std::uint64_t BLANKS = 0x2020202020202020ULL;
-  while (n % 8 != 0 && text[n - 1] == ' ') --n;
-  if (n % 8 == 0) {
-    while (n >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + n - 8, 8);
-      if (word != BLANKS) break;
-      n -= 8;
-    }
-    while (n > 0 && text[n - 1] == ' ') --n;
+// The splitter works on the 300 columns as five blocks of 64, finding the
+// item columns of a block at once as the bits of a mask (bit i = column
+// 64 * block + i + 1, counted from 1). Every line of a multi-gigabyte site
+// sample file is split twice, and short lines are mostly blank padding.
+static_assert(LINE_LENGTH == 300, "the block layout below assumes 300 columns");
+constexpr int BLOCKS = 5;
+constexpr int LAST_BLOCK_COLUMNS = 300 - 4 * 64;  // 44
+constexpr std::uint64_t LAST_BLOCK_BITS = (std::uint64_t{1} << LAST_BLOCK_COLUMNS) - 1;
+
+// Bits strictly above bit k (0..63) of a block.
+constexpr std::uint64_t bits_above(int k) { return ~((std::uint64_t{2} << k) - 1); }
+
+#if defined(__SSE2__)
+
+// Mask of the 16 columns from p on: the bits of item columns (not a blank,
+// comma or tab).
+inline std::uint64_t item_bits16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i separators = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+      _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  return ~static_cast<std::uint64_t>(_mm_movemask_epi8(separators)) & 0xFFFF;
+}
+
+// Whether the 16 columns from p on are all blanks.
+inline bool blank16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) == 0xFFFF;
+}
+
+std::uint64_t item_columns(const char* text, int block) {
+  const char* const p = text + 64 * block;
+  if (block < BLOCKS - 1) {
+    return item_bits16(p) | item_bits16(p + 16) << 16 | item_bits16(p + 32) << 32 |
+           item_bits16(p + 48) << 48;
   }
-  return static_cast<std::int32_t>(n);
+  // 44 columns: the third load overlaps the second by four columns.
+  return (item_bits16(p) | item_bits16(p + 16) << 16 | item_bits16(p + 28) << 28) & LAST_BLOCK_BITS;
+}
+
+bool blank_block(const char* text, int block) {
+  const char* const p = text + 64 * block;
+  if (block < BLOCKS - 1)
+    return blank16(p) && blank16(p + 16) && blank16(p + 32) && blank16(p + 48);
+  return blank16(p) && blank16(p + 16) && blank16(p + 28);
+}
+
+#else
+
+std::uint64_t item_columns(const char* text, int block) {
+  const int columns = block < BLOCKS - 1 ? 64 : LAST_BLOCK_COLUMNS;
+  std::uint64_t bits = 0;
+  for (int i = 0; i < columns; ++i) {
+    if (!is_separator(text[64 * block + i])) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+}
+
+bool blank_block(const char* text, int block) {
+  const int columns = block < BLOCKS - 1 ? 64 : LAST_BLOCK_COLUMNS;
+  for (int i = 0; i < columns; ++i) {
+    if (text[64 * block + i] != ' ') return false;
+  }
+  return true;
+}
+
+#endif
+
+bool blank_line(const char* text) {
+  for (int block = 0; block < BLOCKS; ++block) {
+    if (!blank_block(text, block)) return false;
+  }
+  return true;
 }
 
 // The longest run of sign and digits that a mantissa or an exponent may have.
@@ -40,30 +100,50 @@ constexpr int MAX_FIELD_DIGITS = 30;
 // most 30 digits; larger ones are held at it so that they cannot overflow.
 constexpr int EXPONENT_LIMIT = 99999;
 
+// The powers of ten that doubles hold exactly.
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 std::int32_t LINESPLIT(std::int32_t n) {
   if (n > MAXITEM || n < 0) REPORT_CALL_ERROR("LINESPLIT");
-  const std::int32_t length = line_length();
-  if (length == 0) return -1;
+  const char* const text = line_buffer.data();
+  if (n == 0) return blank_line(text) ? -1 : 0;
 
-  const char* const text = line_buffer.data();  // column c is text[c - 1]
   std::int32_t found = 0;
-  std::int32_t p = 0;  // last column looked at
-  while (found != n) {
-    // Skip the separators before the next item.
-    while (p < length && is_separator(text[p])) ++p;
-    if (p == length) return 1;
+  int block = 0;
+  // Item columns of the current block not yet taken by an item.
+  std::uint64_t items = item_columns(text, 0);
+  for (;;) {
+    // The next item begins at the next item column; blank blocks (the
+    // padding of a short line) are passed over whole.
+    while (items == 0) {
+      if (++block == BLOCKS) {
+        // No further item. A line without any item is blank unless it
+        // holds tabs or commas.
+        return (found == 0 && blank_line(text)) ? -1 : 1;
+      }
+      items = blank_block(text, block) ? 0 : item_columns(text, block);
+    }
+    const int first = std::countr_zero(items);
     ++found;
-    item_start[found] = p + 1;
-    // The item runs to the column before the next separator, or to the end
-    // of the line.
-    ++p;
-    while (p < length && !is_separator(text[p])) ++p;
-    item_end[found] = p;
-    if (p == length) return found < n ? 1 : 0;
+    item_start[found] = 64 * block + first + 1;
+
+    // It ends before the next separator. Columns past the end of the line
+    // count as separators in the last block's mask, so one is always found.
+    std::uint64_t separators = ~items & bits_above(first);
+    while (separators == 0) {
+      ++block;
+      items = item_columns(text, block);
+      separators = ~items;
+    }
+    const int after = std::countr_zero(separators);
+    item_end[found] = 64 * block + after;
+    if (found == n) return 0;
+    items &= bits_above(after);
   }
-  return 0;
 }
 
 std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
@@ -77,8 +157,9 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   const char* const end = line_buffer.data() + last;
 
   // The number is checked here against the program's own syntax, then
-  // handed as plain digits with an exponent to from_chars, which rounds it
-  // correctly. Room: sign, 30 digits, 'e', sign, 6 exponent digits.
+  // converted with correct rounding: short numbers exactly below, the rest
+  // by from_chars from plain digits and an exponent, composed here. Room:
+  // sign, 30 digits, 'e', sign, 6 exponent digits.
   char digits[48];
   int nd = 0;
 
@@ -92,14 +173,17 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   if (negative) digits[nd++] = '-';
   const int first_digit = nd;
 
-  // Mantissa: digits with at most one decimal point.
+  // Mantissa: digits with at most one decimal point. Its integer value is
+  // also kept while it fits 64 bits, for the exact short cut below.
   int after_point = 0;
   bool point = false;
   bool any_digit = false;
+  std::uint64_t mantissa = 0;
   for (; p != end; ++p) {
     const char c = *p;
     if (is_digit(c)) {
       if (++sign_and_digits > MAX_FIELD_DIGITS) return 1;
+      if (nd - first_digit < 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       digits[nd++] = c;
       any_digit = true;
       if (point) ++after_point;
@@ -145,6 +229,20 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
 
   // Value = the mantissa digits as an integer × 10^(exponent - digits after the point).
   const int scale = exponent - after_point;
+
+  // Most flows have a few digits and a small scale. When the integer and
+  // the power of ten are both exact doubles, one multiplication or division
+  // rounds correctly, giving what from_chars gives, without its cost.
+#if FLT_EVAL_METHOD == 0
+  if (nd - first_digit <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 &&
+      scale <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double result = scale >= 0 ? m * POWERS_OF_TEN[scale] : m / POWERS_OF_TEN[-scale];
+    value = negative ? -result : result;
+    return 0;
+  }
+#endif
+
   digits[nd++] = 'e';
   const auto written = std::to_chars(digits + nd, digits + sizeof digits, scale);
   double converted = 0.0;

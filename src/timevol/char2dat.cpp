@@ -1,9 +1,8 @@
 #include "timevol/char2dat.h"
 
-#include <limits>
-
 #include "text/dateorder.h"
 #include "text/fixedtext.h"
+#include "timevol/intfield.h"
 #include "timevol/numdays.h"
 
 namespace teklind {
@@ -15,36 +14,15 @@ constexpr std::size_t WORKING_LENGTH = 20;
 
 constexpr bool is_date_separator(char c) { return c == '/' || c == ':'; }
 
+using timevol_detail::read_integer_field;  // the fields as TEXT_TO_INTEGER reads them
+
 }  // namespace
 
 std::int32_t TEXT_TO_INTEGER(std::string_view text, std::int32_t& value) {
   // One integer field as wide as the text: an optional sign, then digits
   // only. A blank, a point or a separator anywhere in it is not an integer,
-  // nor is a sign alone.
-  std::size_t i = 0;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    i = 1;
-  }
-  if (i == text.size()) return 1;
-  // Accumulated as a magnitude that stops growing once it is past any
-  // 32-bit value, so long runs of digits cannot overflow.
-  constexpr std::int64_t LIMIT = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return 1;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > LIMIT) magnitude = LIMIT + 1;
-  }
-  const std::int64_t read = negative ? -magnitude : magnitude;
-  if (read < std::numeric_limits<std::int32_t>::min() ||
-      read > std::numeric_limits<std::int32_t>::max()) {
-    return 1;  // too large for a 32-bit integer
-  }
-  value = static_cast<std::int32_t>(read);
-  return 0;
+  // nor is a sign alone; nor is a value beyond 32 bits.
+  return timevol_detail::read_integer_field(text, value) ? 0 : 1;
 }
 
 std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& month,
@@ -63,13 +41,13 @@ std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& mo
   std::size_t i = 1;
   while (i <= n && !is_date_separator(work[i - 1])) ++i;
   if (i > n || i == 1) return 1;
-  if (TEXT_TO_INTEGER(work.substr(0, i - 1), first_field) != 0) return 1;
+  if (!read_integer_field(work.substr(0, i - 1), first_field)) return 1;
 
   if (n - i < 6) return 1;
   std::size_t j = i + 1;
   while (j <= n && !is_date_separator(work[j - 1])) ++j;
   if (j > n || j == i + 1) return 1;
-  if (TEXT_TO_INTEGER(work.substr(i, j - i - 1), second_field) != 0) return 1;
+  if (!read_integer_field(work.substr(i, j - i - 1), second_field)) return 1;
 
   if (day < 1 || day > 31) return 1;
   if (month < 1 || month > 12) return 1;
@@ -79,7 +57,7 @@ std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& mo
   if (day == 30 && month == 2) return 1;
   // Years are written with four characters: 2001, 0000, -999, +200.
   if (n - j != 4) return 1;
-  if (TEXT_TO_INTEGER(work.substr(j), year) != 0) return 1;
+  if (!read_integer_field(work.substr(j), year)) return 1;
   if (day == 29 && month == 2 && !LEAP_YEAR(year)) return 1;
   return 0;
 }

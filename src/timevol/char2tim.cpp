@@ -1,7 +1,7 @@
 #include "timevol/char2tim.h"
 
 #include "text/fixedtext.h"
-#include "timevol/char2dat.h"
+#include "timevol/intfield.h"
 
 namespace teklind {
 
@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t WORKING_LENGTH = 20;
 
 constexpr bool is_time_separator(char c) { return c == ':' || c == '.'; }
+
+using timevol_detail::read_integer_field;  // the fields as TEXT_TO_INTEGER reads them
 
 }  // namespace
 
@@ -25,19 +27,19 @@ std::int32_t CHAR2TIM(std::string_view text, std::int32_t& hours, std::int32_t& 
   std::size_t i = 1;
   while (i <= n && !is_time_separator(work[i - 1])) ++i;
   if (i > n || i == 1) return 1;
-  if (TEXT_TO_INTEGER(work.substr(0, i - 1), hours) != 0) return 1;
+  if (!read_integer_field(work.substr(0, i - 1), hours)) return 1;
   if (hours < 0 || hours > 23) return 1;  // midnight is 0:00:00, never 24:00:00
 
   if (n - i < 3) return 1;
   std::size_t j = i + 1;
   while (j <= n && !is_time_separator(work[j - 1])) ++j;
   if (j > n || j == i + 1) return 1;
-  if (TEXT_TO_INTEGER(work.substr(i, j - i - 1), minutes) != 0) return 1;
+  if (!read_integer_field(work.substr(i, j - i - 1), minutes)) return 1;
   if (minutes < 0 || minutes > 59) return 1;
 
   // The seconds are required.
   if (j == n) return 1;
-  if (TEXT_TO_INTEGER(work.substr(j), seconds) != 0) return 1;
+  if (!read_integer_field(work.substr(j), seconds)) return 1;
   if (seconds < 0 || seconds > 59) return 1;
   return 0;
 }

@@ -5,8 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,54 @@ TEST_F(LineSplit, AFullLineOfOneLetterItemsGivesTheFirstHundred) {
   EXPECT_EQ(item_start[1], 1);
   EXPECT_EQ(item_start[100], 199);
   EXPECT_EQ(item_end[100], 199);
+}
+
+// The split, column by column over the line up to its last non-blank
+// character, the slow way: status and the columns of the items found.
+std::pair<std::int32_t, Items> split_slowly(const std::string& line, std::int32_t n) {
+  const auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  const auto length = static_cast<std::int32_t>(line.find_last_not_of(' ') + 1);
+  if (length == 0) return {-1, {}};
+  Items items;
+  std::int32_t column = 1;
+  while (static_cast<std::int32_t>(items.size()) < n) {
+    while (column <= length && separator(line[column - 1])) ++column;
+    if (column > length) return {1, items};
+    const std::int32_t start = column;
+    while (column <= length && !separator(line[column - 1])) ++column;
+    items.emplace_back(start, column - 1);
+  }
+  return {0, items};
+}
+
+// Random lines of every length, with items and separator runs across the
+// places where the splitter takes the line in pieces.
+TEST_F(LineSplit, RandomLinesSplitAsColumnByColumn) {
+  std::mt19937 random(300);
+  const auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const std::string characters = "    ,\t\t,aZ9.-\x01\xff";
+  for (int i = 0; i < 20000; ++i) {
+    std::string line(static_cast<std::size_t>(uniform(0, 300)), ' ');
+    const int density = uniform(1, 10);  // at most one in this many is an item character
+    for (char& c : line) {
+      c = uniform(1, density) == 1 ? "aZ9.-\x01\xff"[uniform(0, 6)]
+                                   : characters[static_cast<std::size_t>(uniform(0, 5))];
+    }
+    const std::int32_t n = uniform(0, 3) == 0 ? MAXITEM : uniform(0, 12);
+    item_start.fill(-7);
+    item_end.fill(-8);
+    line_buffer = line;
+    const auto [status, items] = split_slowly(line, n);
+    ASSERT_EQ(LINESPLIT(n), status) << '"' << line << "\" n=" << n;
+    const auto found = static_cast<std::int32_t>(items.size());
+    ASSERT_EQ(recorded(found), items) << '"' << line << "\" n=" << n;
+    if (found < MAXITEM) {
+      ASSERT_EQ(item_start[found + 1], -7);
+      ASSERT_EQ(item_end[found + 1], -8);
+    }
+  }
 }
 
 TEST_F(LineSplit, ItemCountOutsideZeroToHundredIsACallError) {
@@ -230,6 +280,58 @@ TEST_F(LineSplit, TextsThatAreNotNumbers) {
   for (const std::string& text : rejected) {
     EXPECT_EQ(read_number(text).first, 1) << text;
   }
+}
+
+// Random numbers in every written form, against the C library's correctly
+// rounded strtod of the same number in its own notation: the value to the
+// last bit, the sign of zero, and status 1 exactly when the number is
+// beyond the double range.
+TEST_F(LineSplit, RandomNumbersAreReadCorrectlyRounded) {
+  std::mt19937 random(12345);
+  const auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int beyond_range = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string item;   // as written in a site sample file
+    std::string plain;  // the same number as strtod reads it
+    const int sign = uniform(0, 2);
+    if (sign == 1) item += '+';
+    if (sign == 2) {
+      item += '-';
+      plain += '-';
+    }
+    const int digit_count = uniform(1, uniform(0, 3) == 0 ? 29 : 17);
+    const int point_at = uniform(-1, digit_count);  // -1: no point
+    std::string mantissa;
+    for (int d = 0; d < digit_count; ++d) {
+      if (d == point_at) mantissa += '.';
+      mantissa += static_cast<char>('0' + (d == 0 && uniform(0, 3) == 0 ? 0 : uniform(0, 9)));
+    }
+    if (point_at == digit_count) mantissa += '.';
+    item += mantissa;
+    plain += mantissa;
+    const int form = uniform(0, 3);  // none, letter, letter and sign, sign alone
+    if (form > 0) {
+      const int magnitude = uniform(0, 4) == 0 ? uniform(0, 400) : uniform(0, 30);
+      const char exponent_sign = uniform(0, 1) == 0 ? '+' : '-';
+      if (form != 3) item += "eEdD"[uniform(0, 3)];
+      if (form != 1 || exponent_sign == '-') item += exponent_sign;
+      item += std::to_string(magnitude);
+      plain += std::string("e") + exponent_sign + std::to_string(magnitude);
+    }
+    const double expected = std::strtod(plain.c_str(), nullptr);
+    const auto [status, value] = read_number(item);
+    if (std::isinf(expected)) {
+      ++beyond_range;
+      EXPECT_EQ(status, 1) << item;
+    } else {
+      ASSERT_EQ(status, 0) << item;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+          << item << " read as " << value << ", not " << expected;
+    }
+  }
+  EXPECT_GT(beyond_range, 100);
 }
 
 TEST_F(LineSplit, NumberIsReadFromItsOwnColumnsOnly) {

@@ -1,0 +1,42 @@
+// Reading one integer field of a date or time text: shared by the date and
+// time parsers, which read two or three fields for every line of a site
+// sample file.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace teklind::timevol_detail {
+
+// An optional sign, then decimal digits only, as wide as the text. Returns
+// false (value untouched) for anything else, a sign alone included, and for
+// values beyond 32 bits.
+inline bool read_integer_field(std::string_view text, std::int32_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  // The magnitude stops growing once it is past any 32-bit value, so long
+  // runs of digits (leading zeros are allowed) cannot overflow it.
+  constexpr std::int64_t LIMIT = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+    if (magnitude > LIMIT) magnitude = LIMIT + 1;
+  }
+  const std::int64_t read = negative ? -magnitude : magnitude;
+  if (read < std::numeric_limits<std::int32_t>::min() ||
+      read > std::numeric_limits<std::int32_t>::max()) {
+    return false;
+  }
+  value = static_cast<std::int32_t>(read);
+  return true;
+}
+
+}  // namespace teklind::timevol_detail
