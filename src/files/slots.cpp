@@ -123,6 +123,10 @@ void slot_write(std::int32_t slot, std::string_view text) {
       RunEnd end;
       end.exit_status = EXIT_OUTPUT_FAILED;
       end.error_report = "teklind: cannot write file " + file.name + ": " + std::strerror(errno);
+      // Volume lines cut short by a full disk would pass for a complete but
+      // shorter volume file: a failed run leaves the file empty (a device
+      // has nothing to take back).
+      [[maybe_unused]] const int emptied = ::ftruncate(file.fd, 0);
       throw end;
     }
     text.remove_prefix(static_cast<std::size_t>(n));

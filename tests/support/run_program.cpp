@@ -1,9 +1,11 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,12 @@ ProgramRun run_program(const ProgramSetup& setup) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (setup.file_size_limit) {
+      // A write past the limit then fails with EFBIG instead of raising SIGXFSZ.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     ::execl(TEKLIND_BINARY, "teklind", static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct ProgramSetup {
   std::string replies;                       // standard input
   bool no_input = false;                     // standard input is /dev/null
   StdoutKind stdout_kind = StdoutKind::Captured;
+  // With Captured: the largest file the program may write, as on a disk
+  // that fills up; writes beyond it fail. It holds for every file the
+  // program writes, standard output and error and the volume file alike.
+  std::optional<std::size_t> file_size_limit;
   // Called with the run directory after the files are written (links,
   // directories, permissions).
   std::function<void(const std::filesystem::path&)> prepare;
