@@ -24,6 +24,8 @@ constexpr std::int64_t BASE_YEAR = 2000;
 // have (year 0 is a common year), so every month that begins before
 // 1 March of year 0 lies one day nearer to 1970 here.
 std::int64_t first_of_month(std::int64_t year, std::int32_t month) {
+  // Every Day number counts from 1 January 1970.
+  if (year == 1970 && month == 1) return 0;
   std::int64_t cycles = year / YEARS_PER_CYCLE;
   if (year % YEARS_PER_CYCLE < 0) --cycles;
   const std::int64_t year_in_cycle = year - cycles * YEARS_PER_CYCLE;  // 0..399
