@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ namespace teklind {
 namespace {
 
 using Items = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// `head`, then `count` times `c`, then `tail`.
+std::string padded(std::string_view head, std::size_t count, char c, std::string_view tail = {}) {
+  std::string text(head);
+  text.append(count, c);
+  text.append(tail);
+  return text;
+}
 
 class LineSplit : public ::testing::Test {
  protected:
@@ -199,10 +208,10 @@ TEST_F(LineSplit, NumbersThatAreRead) {
       {"0.1", 0.1},
       {"-0.5", -0.5},
       {digits30, 777777777777777777777777777777.0},
-      {"+" + std::string(29, '1'), 11111111111111111111111111111.0},
-      {"." + std::string(29, '0') + "1", 1e-30},
-      {"1E" + std::string(29, '0') + "3", 1000.0},
-      {"1E+" + std::string(28, '0') + "3", 1000.0},
+      {padded("+", 29, '1'), 11111111111111111111111111111.0},
+      {padded(".", 29, '0', "1"), 1e-30},
+      {padded("1E", 29, '0', "3"), 1000.0},
+      {padded("1E+", 28, '0', "3"), 1000.0},
       {"9007199254740993", 9007199254740992.0},  // halfway: rounds to even
       {"1.7976931348623157e308", std::numeric_limits<double>::max()},
       {"4.9406564584124654D-324", std::numeric_limits<double>::denorm_min()},
@@ -266,16 +275,16 @@ TEST_F(LineSplit, TextsThatAreNotNumbers) {
       "1_000",
       "1\x01",
       "\x7f",
-      std::string(31, '1'),                               // mantissa of 31 digits
-      "-" + std::string(30, '1'),                         // sign and 30 digits
-      std::string(20, '0') + "." + std::string(11, '0'),  // 31 digits around a point
-      "1E" + std::string(31, '0'),                        // exponent of 31 digits
-      "1E+" + std::string(30, '0'),                       // exponent sign and 30 digits
-      "1+" + std::string(30, '0'),
+      std::string(31, '1'),                         // mantissa of 31 digits
+      padded("-", 30, '1'),                         // sign and 30 digits
+      std::string(20, '0') + padded(".", 11, '0'),  // 31 digits around a point
+      padded("1E", 31, '0'),                        // exponent of 31 digits
+      padded("1E+", 30, '0'),                       // exponent sign and 30 digits
+      padded("1+", 30, '0'),
       "1E400",
       "-1E400",
       "1.8e308",
-      "1" + std::string(29, '0') + "E280",
+      padded("1", 29, '0', "E280"),
   };
   for (const std::string& text : rejected) {
     EXPECT_EQ(read_number(text).first, 1) << text;
@@ -344,7 +353,7 @@ TEST_F(LineSplit, NumberIsReadFromItsOwnColumnsOnly) {
   EXPECT_EQ(value, 12.345);  // a failed read leaves the value alone
 
   // An item at the very end of the buffer.
-  line_buffer = std::string(296, ' ') + "-2.5";
+  line_buffer = padded("", 296, ' ', "-2.5");
   ASSERT_EQ(LINESPLIT(1), 0);
   EXPECT_EQ(CHAR2DOUBLE(1, value), 0);
   EXPECT_EQ(value, -2.5);
