@@ -15,8 +15,6 @@ namespace teklind {
 
 namespace {
 
-constexpr bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
-
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The splitter works on the 300 columns as five blocks of 64, finding the
@@ -26,12 +24,13 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static_assert(LINE_LENGTH == 300, "the block layout below assumes 300 columns");
 constexpr int BLOCKS = 5;
 constexpr int LAST_BLOCK_COLUMNS = 300 - 4 * 64;  // 44
-constexpr std::uint64_t LAST_BLOCK_BITS = (std::uint64_t{1} << LAST_BLOCK_COLUMNS) - 1;
 
 // Bits strictly above bit k (0..63) of a block.
 constexpr std::uint64_t bits_above(int k) { return ~((std::uint64_t{2} << k) - 1); }
 
 #if defined(__SSE2__)
+
+constexpr std::uint64_t LAST_BLOCK_BITS = (std::uint64_t{1} << LAST_BLOCK_COLUMNS) - 1;
 
 // Mask of the 16 columns from p on: the bits of item columns (not a blank,
 // comma or tab).
@@ -67,6 +66,8 @@ bool blank_block(const char* text, int block) {
 }
 
 #else
+
+constexpr bool is_separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
 std::uint64_t item_columns(const char* text, int block) {
   const int columns = block < BLOCKS - 1 ? 64 : LAST_BLOCK_COLUMNS;
