@@ -26,11 +26,14 @@ namespace teklind {
 // Finds the first n items of line_buffer (n = 0..MAXITEM) and records their
 // columns in item_start and item_end; entries above the items found keep
 // what they held. Returns 0 when n items were found, 1 when the line has
-// fewer, -1 when it is blank. n above MAXITEM is a call error.
+// fewer, -1 when it is blank. n below 0 or above MAXITEM is a call error.
 [[nodiscard]] std::int32_t LINESPLIT(std::int32_t n);
 
-// Reads item k of the last split as a number. Returns 0 and sets value when
-// the whole item is a number, 1 otherwise.
+// Reads item k of the last split as a number, correctly rounded. Returns 0
+// and sets value when the whole item is a number, 1 otherwise (value
+// untouched), also when its magnitude is beyond the double range; below the
+// range it is zero of its sign. k outside 1..MAXITEM, or columns recorded
+// for it that are not an item of line_buffer, is a call error.
 [[nodiscard]] std::int32_t CHAR2DOUBLE(std::int32_t k, double& value);
 
 }  // namespace teklind

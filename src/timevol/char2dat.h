@@ -11,7 +11,8 @@ namespace teklind {
                                     std::int32_t& month, std::int32_t& year);
 
 // Returns 0 and sets value when the whole text is one decimal integer
-// (optional sign, leading zeros allowed).
+// (optional sign, leading zeros allowed) that fits 32 bits. A blank anywhere,
+// a sign alone or an empty text is not an integer.
 [[nodiscard]] std::int32_t TEXT_TO_INTEGER(std::string_view text, std::int32_t& value);
 
 }  // namespace teklind

@@ -31,6 +31,7 @@ struct SampleColumns {
 // the volume in flow units × flow time units (factor: flow time units per
 // day), or to one of the sentinels above. Returns 1, result untouched, when
 // the samples around an end of the interval have a zero or negative spacing.
+// No samples at all (n < 1) is a call error.
 [[nodiscard]] std::int32_t VOLINT(const SampleColumns& samples, std::int32_t day1,
                                   std::int32_t sec1, std::int32_t day2, std::int32_t sec2,
                                   double& result, double factor);
