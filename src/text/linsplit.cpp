@@ -42,10 +42,10 @@ inline std::uint64_t item_bits16(const char* p) {
   return ~static_cast<std::uint64_t>(_mm_movemask_epi8(separators)) & 0xFFFF;
 }
 
-// Whether the 16 columns from p on are all blanks.
-inline bool blank16(const char* p) {
+// The columns among the 16 from p on that are blanks.
+inline __m128i blanks16(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) == 0xFFFF;
+  return _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
 }
 
 std::uint64_t item_columns(const char* text, int block) {
@@ -60,9 +60,10 @@ std::uint64_t item_columns(const char* text, int block) {
 
 bool blank_block(const char* text, int block) {
   const char* const p = text + 64 * block;
-  if (block < BLOCKS - 1)
-    return blank16(p) && blank16(p + 16) && blank16(p + 32) && blank16(p + 48);
-  return blank16(p) && blank16(p + 16) && blank16(p + 28);
+  const __m128i last = blanks16(block < BLOCKS - 1 ? p + 48 : p + 28);
+  const __m128i all = _mm_and_si128(_mm_and_si128(blanks16(p), blanks16(p + 16)),
+                                    _mm_and_si128(blanks16(block < BLOCKS - 1 ? p + 32 : p), last));
+  return _mm_movemask_epi8(all) == 0xFFFF;
 }
 
 #else

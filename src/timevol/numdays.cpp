@@ -11,14 +11,15 @@ namespace {
 
 constexpr std::int64_t YEARS_PER_CYCLE = 400;
 constexpr std::int64_t DAYS_PER_CYCLE = 146097;
-// Years are folded into the cycle that starts at this year before chrono sees them.
+// Years beyond chrono's are folded into the cycles next to this year.
 constexpr std::int64_t BASE_YEAR = 2000;
+constexpr std::int64_t CHRONO_YEARS = 32000;
 
 // Days from 1 January 1970 to the first day of `month` (1..12) of `year`.
 //
 // chrono's calendar covers only years -32767..32767 but repeats every 400
-// years, so the year is folded into one cycle and the whole cycles are
-// added back in 64 bits: any 32-bit year, the same cost.
+// years, so a year beyond is folded into one cycle and the whole cycles are
+// added back in 64 bits: any 32-bit year, in constant time.
 //
 // chrono counts 29 February of year 0, which this program's calendar does not
 // have (year 0 is a common year), so every month that begins before
@@ -26,14 +27,17 @@ constexpr std::int64_t BASE_YEAR = 2000;
 std::int64_t first_of_month(std::int64_t year, std::int32_t month) {
   // Every Day number counts from 1 January 1970.
   if (year == 1970 && month == 1) return 0;
-  std::int64_t cycles = year / YEARS_PER_CYCLE;
-  if (year % YEARS_PER_CYCLE < 0) --cycles;
-  const std::int64_t year_in_cycle = year - cycles * YEARS_PER_CYCLE;  // 0..399
+  // Whole cycles moved out of the year, so that chrono sees a year within
+  // 400 of BASE_YEAR; the four-digit years of real dates need none.
+  std::int64_t cycles = 0;
+  if (year < -CHRONO_YEARS || year > CHRONO_YEARS) {
+    cycles = year / YEARS_PER_CYCLE - BASE_YEAR / YEARS_PER_CYCLE;
+  }
   const std::chrono::year_month_day first{
-      std::chrono::year{static_cast<int>(BASE_YEAR + year_in_cycle)},
+      std::chrono::year{static_cast<int>(year - cycles * YEARS_PER_CYCLE)},
       std::chrono::month{static_cast<unsigned>(month)}, std::chrono::day{1}};
   std::int64_t days = std::chrono::sys_days{first}.time_since_epoch().count();
-  days += (cycles - BASE_YEAR / YEARS_PER_CYCLE) * DAYS_PER_CYCLE;
+  days += cycles * DAYS_PER_CYCLE;
   if (year < 0 || (year == 0 && month <= 2)) ++days;
   return days;
 }

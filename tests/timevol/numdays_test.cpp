@@ -182,7 +182,8 @@ TEST(NumDays, EveryDayAgreesWithTheMonthWalk) {
 
 // Random pairs of dates of years -999..9999: most lie a few years apart, so
 // that a walk stays cheap for a few hundred thousand of them; some span the
-// whole range.
+// whole range. Then pairs a few years apart among years far beyond four
+// digits, where the calendar is folded by whole 400-year cycles.
 TEST(NumDays, RandomDatesAgreeWithTheMonthWalk) {
   std::mt19937 random(20010301);
   std::uniform_int_distribution<std::int32_t> any_year(-999, 9999);
@@ -199,6 +200,15 @@ TEST(NumDays, RandomDatesAgreeWithTheMonthWalk) {
   for (int i = 0; i < 300000; ++i) {
     const Date a = random_date(any_year(random));
     const Date b = random_date(i % 100 == 0 ? any_year(random) : a.year + near(random));
+    ASSERT_EQ(numdays(a, b), walk_count(a, b)) << show(a, b);
+  }
+  std::uniform_int_distribution<std::int32_t> far_year(INT_MIN32 + 4, INT_MAX32 - 4);
+  std::uniform_int_distribution<std::int32_t> fold_edge(31990, 32010);
+  for (int i = 0; i < 50000; ++i) {
+    const std::int32_t year =
+        i % 2 == 0 ? far_year(random) : fold_edge(random) * (i % 4 == 1 ? 1 : -1);
+    const Date a = random_date(year);
+    const Date b = random_date(year + near(random));
     ASSERT_EQ(numdays(a, b), walk_count(a, b)) << show(a, b);
   }
 }
