@@ -1,5 +1,7 @@
 #include "files/writmess.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "files/console.h"
@@ -30,7 +32,14 @@ void write_line(const MessageOptions& options, std::string_view text, int failur
 }  // namespace
 
 void WRITE_MESSAGE(const MessageOptions& options) {
-  if (options.increment) message_count += *options.increment;
+  if (options.increment) {
+    // "Already open" notices are counted without limit: a script answering
+    // the same name forever must not carry the count past its largest value.
+    const std::int64_t count = std::int64_t{message_count} + *options.increment;
+    message_count = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(count, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+  }
   if (options.blank_before) write_line(options, {}, EXIT_OUTPUT_FAILED);
 
   if (options.error) {

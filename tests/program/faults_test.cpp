@@ -200,6 +200,19 @@ TEST(Faults, SiteSampleFilesOfUnusualShape) {
   }
 }
 
+TEST(Faults, YearsAtBothEndsOfFourCharacters) {
+  // Day numbers of years -999 and 9999 lie four million days apart; the
+  // interval's length in seconds does not fit 32 bits.
+  const ProgramRun run = run_keeping_inputs(
+      setup_with("A 01/01/-999 00:00:00 1\nA 01/01/1970 00:00:00 3\nA 31/12/9999 00:00:00 1\n",
+                 "A 01/01/-999 00:00:00 31/12/9999 00:00:00\n"
+                 "A 01/01/-999 00:00:00 01/01/1970 00:00:00\n"));
+  EXPECT_EQ(last_message(run), SUCCESS);
+  EXPECT_EQ(run.files.at("volumes.txt"),
+            volume_line("A", "01/01/-999  00:00:00", "31/12/9999  00:00:00", "  8034600.    ") +
+                volume_line("A", "01/01/-999  00:00:00", "01/01/1970  00:00:00", "  2168808.    "));
+}
+
 TEST(Faults, BlankLinesCountInLineNumbers) {
   std::string blanks;
   for (int i = 0; i < 10000; ++i) blanks += i % 3 == 0 ? "\n" : (i % 3 == 1 ? "    \n" : "\r\n");
