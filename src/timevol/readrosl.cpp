@@ -25,8 +25,8 @@ std::string_view item(std::int32_t k) {
                                  std::string_view file_name, std::string_view tail = {}) {
   FixedText<15> line_text;
   line_number_text(line_number, line_text);
-  compose_message({what, line_text.trimmed(), " of site sample file ", trim_trailing(file_name),
-                   tail});
+  compose_message(
+      {what, line_text.trimmed(), " of site sample file ", trim_trailing(file_name), tail});
   WRITE_MESSAGE({.error = true, .blank_before = true});
   return 1;
 }
