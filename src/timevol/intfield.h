@@ -20,8 +20,20 @@ inline bool read_integer_field(std::string_view text, std::int32_t& value) {
     i = 1;
   }
   if (i == text.size()) return false;
-  // The magnitude stops growing once it is past any 32-bit value, so long
-  // runs of digits (leading zeros are allowed) cannot overflow it.
+  // Dates and times have fields of one to four digits: up to nine digits
+  // cannot overflow 32 bits and need no further test.
+  if (text.size() - i <= 9) {
+    std::int32_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  // Longer fields (leading zeros are allowed): the magnitude stops growing
+  // once it is past any 32-bit value, so that it cannot overflow.
   constexpr std::int64_t LIMIT = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
