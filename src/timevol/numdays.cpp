@@ -42,6 +42,8 @@ std::int64_t first_of_month(std::int64_t year, std::int32_t month) {
   return days;
 }
 
+constexpr bool is_month(std::int32_t month) { return month >= 1 && month <= 12; }
+
 std::int32_t checked_count(std::int64_t count) {
   // The callers count from 1 January 1970 to four-digit years; a count
   // that does not fit a Day number is a call against the contract.
@@ -68,9 +70,16 @@ std::int32_t NUMDAYS(std::int32_t day1, std::int32_t month1, std::int32_t year1,
   }
 
   // The count runs month by month from the earlier date's month to the
-  // later date's month. Days are not checked: they enter arithmetically
-  // (day 32 of January is 1 February, day 0 is the last day of the month
-  // before).
+  // later date's month, then adds the later day and takes away the earlier
+  // one: days are not checked but enter arithmetically (day 32 of January is
+  // 1 February, day 0 the last day of the month before). With both months
+  // real months, that is the difference of the two dates' places in the
+  // calendar, whichever is earlier.
+  if (is_month(month1) && is_month(month2)) {
+    return checked_count((first_of_month(year2, month2) + day2) -
+                         (first_of_month(year1, month1) + day1));
+  }
+
   const bool second_earlier = year2 < year1 || (year2 == year1 && month2 < month1);
   const std::int32_t early_day = second_earlier ? day2 : day1;
   const std::int32_t early_month = second_earlier ? month2 : month1;
@@ -81,16 +90,13 @@ std::int32_t NUMDAYS(std::int32_t day1, std::int32_t month1, std::int32_t year1,
 
   // The month-by-month count never reaches a later month outside 1..12, and
   // has no length for an earlier month below 1.
-  if (late_month < 1 || late_month > 12 || early_month < 1) REPORT_CALL_ERROR("NUMDAYS");
+  if (!is_month(late_month) || early_month < 1) REPORT_CALL_ERROR("NUMDAYS");
 
   // An earlier month above 12 has no months left in its year: the count
   // starts from January of the next year (the later date then lies in a
   // later year, as its month is at most 12).
-  const std::int64_t early_start = early_month > 12
-                                       ? first_of_month(std::int64_t{early_year} + 1, 1)
-                                       : first_of_month(early_year, early_month);
-  const std::int64_t late_start = first_of_month(late_year, late_month);
-  const std::int64_t count = (late_start + late_day) - (early_start + early_day);
+  const std::int64_t count = (first_of_month(late_year, late_month) + late_day) -
+                             (first_of_month(std::int64_t{early_year} + 1, 1) + early_day);
   return checked_count(second_earlier ? -count : count);
 }
 
