@@ -67,7 +67,7 @@ TEST_F(DateText, Table) {
     std::int32_t order;
     std::string text;
     std::int32_t status;
-    std::int32_t day, month, year;  // when read
+    std::int32_t day = 0, month = 0, year = 0;  // when read
   };
   const std::string tail20 = "000000000001/01/2000";
   const Case cases[] = {
@@ -144,7 +144,7 @@ TEST(TimeText, Table) {
   struct Case {
     std::string text;
     std::int32_t status;
-    std::int32_t hours, minutes, seconds;  // when read
+    std::int32_t hours = 0, minutes = 0, seconds = 0;  // when read
   };
   const Case cases[] = {
       {"13:05:00", 0, 13, 5, 0},
