@@ -51,20 +51,20 @@ std::string date_text(int day) {
     if (day < length) break;
     day -= length;
   }
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", day + 1, month + 1, year);
   return text;
 }
 
 std::string time_text(int seconds) {
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
                 seconds % 60);
   return text;
 }
 
 std::string site_name(int i) {
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "GAUGE%04d", i);
   return text;
 }

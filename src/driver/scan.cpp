@@ -1,5 +1,6 @@
 #include "driver/scan.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,12 +33,18 @@ class SiteSampleScan {
   void scan(LineReader& reader) {
     std::int64_t line = 0;
     std::string_view text;
+    // Columns of line_buffer that the previous line may have filled: the
+    // rest of the buffer is known to be blank and need not be blanked again.
+    std::size_t used = LINE_LENGTH;
     while (reader.next(text, LINE_LENGTH)) {
       ++line;
-      line_buffer.assign(text);
+      std::memcpy(line_buffer.data(), text.data(), text.size());
+      if (used > text.size())
+        std::memset(line_buffer.data() + text.size(), ' ', used - text.size());
+      used = text.size();
       if (trimmed_length(text) == 0) continue;
       line_ = line;
-      take_line();
+      take_line(used);
     }
     close_group();
   }
@@ -49,11 +56,15 @@ class SiteSampleScan {
     return std::string(text.trimmed());
   }
 
-  void take_line() {
+  // `filled`: the columns of line_buffer after it are blank.
+  void take_line(std::size_t filled) {
+    // A line of exactly four items has them recorded by the split for five
+    // just as a split for four would record them.
     std::int32_t item_count = 5;
-    if (LINESPLIT(5) != 0) {
+    std::int32_t items = 0;
+    if (split_line(5, items, filled) != 0) {
       item_count = 4;
-      if (LINESPLIT(4) != 0) {
+      if (items != 4) {
         compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
                          name_.trimmed(), "."});
         error_end();
@@ -64,9 +75,19 @@ class SiteSampleScan {
                        line_text(), " of file ", name_.trimmed(), "."});
       error_end();
     }
-    SiteId site(line_buffer.view().substr(static_cast<std::size_t>(item_start[1] - 1),
-                                          static_cast<std::size_t>(item_end[1] - item_start[1] + 1)));
-    CASETRANS(site, "hi");
+    // Within a group the identifier is mostly written the same way on every
+    // line; only a change of spelling needs the case translation.
+    const std::string_view written =
+        line_buffer.view().substr(static_cast<std::size_t>(item_start[1] - 1),
+                                  static_cast<std::size_t>(item_end[1] - item_start[1] + 1));
+    const bool same_spelling = written == previous_written_.view().substr(0, written_length_);
+    SiteId site = previous_site_;
+    if (!same_spelling) {
+      site = written;
+      CASETRANS(site, "hi");
+      previous_written_ = written;
+      written_length_ = written.size();
+    }
 
     if (site == previous_site_) {
       // Lines of a site that no request names are not read any further.
@@ -103,10 +124,9 @@ class SiteSampleScan {
   // A site seen again in a later group is calculated again from that group.
   void close_group() {
     if (group_requests_ == nullptr) return;
-    const SampleColumns columns{count_, samples_.days.data(), samples_.seconds.data(),
-                                samples_.flows.data(),
-                                samples_in_time_order(count_, samples_.days.data(),
-                                                      samples_.seconds.data())};
+    const SampleColumns columns{
+        count_, samples_.days.data(), samples_.seconds.data(), samples_.flows.data(),
+        samples_in_time_order(count_, samples_.days.data(), samples_.seconds.data())};
     for (const std::size_t j : *group_requests_) {
       Request& request = table_.requests[j];
       if (count_ == 0) {
@@ -130,9 +150,11 @@ class SiteSampleScan {
   std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
 
   std::int64_t line_ = 0;
-  SiteId previous_site_;  // blank at the start: no identifier is blank
+  SiteId previous_site_;     // blank at the start: no identifier is blank
+  SiteId previous_written_;  // the identifier of the last line as written
+  std::size_t written_length_ = 0;
   const std::vector<std::size_t>* group_requests_ = nullptr;  // null: not collecting
-  std::int32_t count_ = 0;  // usable samples of the group held
+  std::int32_t count_ = 0;                                    // usable samples of the group held
 };
 
 }  // namespace

@@ -89,8 +89,8 @@ bool blank_block(const char* text, int block) {
 
 #endif
 
-bool blank_line(const char* text) {
-  for (int block = 0; block < BLOCKS; ++block) {
+bool blank_line(const char* text, int blocks) {
+  for (int block = 0; block < blocks; ++block) {
     if (!blank_block(text, block)) return false;
   }
   return true;
@@ -110,11 +110,18 @@ constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 }  // namespace
 
 std::int32_t LINESPLIT(std::int32_t n) {
+  std::int32_t found = 0;
+  return split_line(n, found);
+}
+
+std::int32_t split_line(std::int32_t n, std::int32_t& found, std::size_t filled) {
+  found = 0;
   if (n > MAXITEM || n < 0) REPORT_CALL_ERROR("LINESPLIT");
   const char* const text = line_buffer.data();
-  if (n == 0) return blank_line(text) ? -1 : 0;
+  // Blocks wholly past the filled columns are blank and are not looked at.
+  const int blocks = filled >= LINE_LENGTH ? BLOCKS : static_cast<int>(filled / 64) + 1;
+  if (n == 0) return blank_line(text, blocks) ? -1 : 0;
 
-  std::int32_t found = 0;
   int block = 0;
   // Item columns of the current block not yet taken by an item.
   std::uint64_t items = item_columns(text, 0);
@@ -122,10 +129,10 @@ std::int32_t LINESPLIT(std::int32_t n) {
     // The next item begins at the next item column; blank blocks (the
     // padding of a short line) are passed over whole.
     while (items == 0) {
-      if (++block == BLOCKS) {
+      if (++block >= blocks) {
         // No further item. A line without any item is blank unless it
         // holds tabs or commas.
-        return (found == 0 && blank_line(text)) ? -1 : 1;
+        return (found == 0 && blank_line(text, blocks)) ? -1 : 1;
       }
       items = blank_block(text, block) ? 0 : item_columns(text, block);
     }

@@ -29,6 +29,14 @@ namespace teklind {
 // fewer, -1 when it is blank. n below 0 or above MAXITEM is a call error.
 [[nodiscard]] std::int32_t LINESPLIT(std::int32_t n);
 
+// LINESPLIT that also says how many items it recorded: when a line has
+// fewer than n items, `found` tells how many, so that the caller need not
+// split the line again to learn it. A caller that knows every column of
+// line_buffer after the first `filled` to be blank says so, and those
+// columns are not looked at.
+[[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
+                                      std::size_t filled = LINE_LENGTH);
+
 // Reads item k of the last split as a number, correctly rounded. Returns 0
 // and sets value when the whole item is a number, 1 otherwise (value
 // untouched), also when its magnitude is beyond the double range; below the

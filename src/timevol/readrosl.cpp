@@ -2,6 +2,7 @@
 
 #include "files/writmess.h"
 #include "text/casetran.h"
+#include "text/dateorder.h"
 #include "text/fixedtext.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
@@ -40,13 +41,36 @@ std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, 
 
 std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
                       double& value, std::int64_t line_number, std::string_view file_name) {
-  std::int32_t d = 0;
-  std::int32_t m = 0;
-  std::int32_t y = 0;
-  if (CHAR2DAT(item(2), d, m, y) != 0) {
-    return fault("illegal date at line ", line_number, file_name);
+  // Samples a quarter of an hour apart share their date with the line
+  // before: a date written exactly as the last good one has its day number.
+  struct LastDate {
+    FixedText<20> text;
+    std::size_t length = 0;
+    std::int32_t order = -1;
+    std::int32_t day = 0;
+  };
+  static LastDate last;
+  const std::string_view date = item(2);
+  if (date.size() == last.length && date_order == last.order &&
+      date == last.text.view().substr(0, last.length)) {
+    day = last.day;
+  } else {
+    std::int32_t d = 0;
+    std::int32_t m = 0;
+    std::int32_t y = 0;
+    if (CHAR2DAT(date, d, m, y) != 0) {
+      return fault("illegal date at line ", line_number, file_name);
+    }
+    day = NUMDAYS(1, 1, 1970, d, m, y);
+    // Only the first 20 characters are remembered; a longer date is read
+    // afresh each time.
+    if (date.size() <= last.text.size()) {
+      last.text = date;
+      last.length = date.size();
+      last.order = date_order;
+      last.day = day;
+    }
   }
-  day = NUMDAYS(1, 1, 1970, d, m, y);
 
   std::int32_t hours = 0;
   std::int32_t minutes = 0;

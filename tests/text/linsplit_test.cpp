@@ -388,3 +388,39 @@ TEST_F(LineSplit, ItemNumberOrColumnsOutsideTheContractAreCallErrors) {
 
 }  // namespace
 }  // namespace teklind
+
+namespace teklind {
+namespace {
+
+TEST(SplitLine, TellsHowManyItemsItFoundAndHonoursTheFilledColumns) {
+  struct Case {
+    const char* line;
+    std::int32_t want;
+    std::int32_t status;
+    std::int32_t found;
+  };
+  const Case cases[] = {
+      {"a b c d", 5, 1, 4}, {"a b c d e f", 5, 0, 5}, {"", 5, -1, 0},
+      {",\t,", 5, 1, 0},    {"a", 0, 0, 0},           {"  a b", 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    line_buffer = c.line;
+    std::int32_t found = -1;
+    EXPECT_EQ(split_line(c.want, found), c.status) << c.line;
+    EXPECT_EQ(found, c.found) << c.line;
+    std::int32_t hinted = -1;
+    EXPECT_EQ(split_line(c.want, hinted, std::string_view(c.line).size()), c.status) << c.line;
+    EXPECT_EQ(hinted, c.found) << c.line;
+  }
+  // A line of 70 columns, its last item in the second block of columns.
+  const std::string long_line = std::string(60, ' ') + "a b c d12";
+  line_buffer = long_line;
+  std::int32_t found = 0;
+  EXPECT_EQ(split_line(5, found, long_line.size()), 1);
+  EXPECT_EQ(found, 4);
+  EXPECT_EQ(item_start[4], 67);
+  EXPECT_EQ(item_end[4], 69);
+}
+
+}  // namespace
+}  // namespace teklind
