@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/transcript.h"
 
 namespace teklind {
 namespace {
@@ -17,23 +18,15 @@ using testing::ProgramRun;
 using testing::ProgramSetup;
 using testing::run_program;
 
-const std::string BANNER =
-    "\n"
-    " Program TEKLIND calculates the flow volume at different sites between \n"
-    "   arbitrary times based on the information supplied in a site sample file.\n"
-    "\n";
-const std::string SITE = " Enter name of site sample file: \n";
-const std::string UNIT = " Enter time units used for flow in this file [s/m/h/d]: \n";
-const std::string DATES = " Enter name of dates file: \n";
-const std::string VOLUME = " Enter name for output volume file: \n";
+using testing::BANNER;
+using testing::cannot_open;
+const std::string& SITE = testing::SITE_PROMPT;
+const std::string& UNIT = testing::UNIT_PROMPT;
+const std::string& DATES = testing::DATES_PROMPT;
+const std::string& VOLUME = testing::VOLUME_PROMPT;
 const std::string DONE = " - file volumes.txt written ok.\n";
 
-std::string site_with(const std::string& name) {
-  return " Enter name of site sample file [" + name + "]: \n";
-}
-std::string cannot_open(const std::string& name) {
-  return " Cannot open file " + name + "  - try again.\n";
-}
+std::string site_with(const std::string& name) { return testing::site_prompt_with(name); }
 std::string already_open(const std::string& name) {
   return " File " + name + " is already open  - try again.\n";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/transcript.h"
 
 namespace teklind {
 namespace {
@@ -11,20 +12,14 @@ namespace {
 using testing::ProgramRun;
 using testing::run_program;
 
-const std::string BANNER =
-    "\n"
-    " Program TEKLIND calculates the flow volume at different sites between \n"
-    "   arbitrary times based on the information supplied in a site sample file.\n"
-    "\n";
-const std::string SITE_PROMPT = " Enter name of site sample file: \n";
-const std::string UNIT_PROMPT = " Enter time units used for flow in this file [s/m/h/d]: \n";
-const std::string DATES_PROMPT = " Enter name of dates file: \n";
+using testing::BANNER;
+using testing::DATES_PROMPT;
+using testing::SITE_PROMPT;
+using testing::UNIT_PROMPT;
 const std::map<std::string, std::string> DAY_FIRST_SETTINGS = {
     {"settings.fig", "date = dd/mm/yyyy\n"}};
 
-std::string site_prompt_with(const std::string& name) {
-  return " Enter name of site sample file [" + name + "]: \n";
-}
+using testing::site_prompt_with;
 
 TEST(Start, SettingsFailuresEndTheRunAfterTheBanner) {
   struct Case {
@@ -33,14 +28,16 @@ TEST(Start, SettingsFailuresEndTheRunAfterTheBanner) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, false,
-       " A settings file (settings.fig) was not found in the current directory.\n"},
+      {{}, false, " A settings file (settings.fig) was not found in the current directory.\n"},
       {{}, true, " Error encountered while reading settings file settings.fig\n"},
-      {{{"settings.fig", "units = metric\n"}}, false,
+      {{{"settings.fig", "units = metric\n"}},
+       false,
        " Cannot read date format from settings file settings.fig\n"},
-      {{{"settings.fig", "date = yyyy/mm/dd\n"}}, false,
+      {{{"settings.fig", "date = yyyy/mm/dd\n"}},
+       false,
        " Cannot read date format from settings file settings.fig\n"},
-      {{{"settings.fig", "date = dd/mm/yyyy\ndate=nonsense\n"}}, false,
+      {{{"settings.fig", "date = dd/mm/yyyy\ndate=nonsense\n"}},
+       false,
        " Cannot read date format from settings file settings.fig\n"},
   };
   for (const Case& c : cases) {
@@ -117,9 +114,8 @@ TEST(Start, TimeUnitReplies) {
     int unit_prompts;  // how often the time-unit prompt is shown before the dates prompt
   };
   const Case cases[] = {
-      {"s\n", 1},       {"S\n", 1},   {" s\n", 1},         {"s and more\n", 1},
-      {"m\n", 1},       {"H\n", 1},   {"d\n", 1},          {"sec\ns\n", 2},
-      {"x\n\nd\n", 3},  {"hd\nh\n", 2},
+      {"s\n", 1}, {"S\n", 1}, {" s\n", 1},     {"s and more\n", 1}, {"m\n", 1},
+      {"H\n", 1}, {"d\n", 1}, {"sec\ns\n", 2}, {"x\n\nd\n", 3},     {"hd\nh\n", 2},
   };
   for (const Case& c : cases) {
     const ProgramRun run = run_program(
@@ -133,11 +129,10 @@ TEST(Start, TimeUnitReplies) {
 }
 
 TEST(Start, EscapeAtTheTimeUnitPromptDropsTheDefault) {
-  const ProgramRun run = run_program(
-      {{"settings.fig", "date = dd/mm/yyyy\n"},
-       {"files.fig", "site_sample = flows.txt\n"},
-       {"flows.txt", "A 01/01/2000 00:00:00 1\n"}},
-      "\ne\ne\n");
+  const ProgramRun run = run_program({{"settings.fig", "date = dd/mm/yyyy\n"},
+                                      {"files.fig", "site_sample = flows.txt\n"},
+                                      {"flows.txt", "A 01/01/2000 00:00:00 1\n"}},
+                                     "\ne\ne\n");
   EXPECT_EQ(run.out, BANNER + site_prompt_with("flows.txt") + UNIT_PROMPT + "\n" + SITE_PROMPT);
   EXPECT_EQ(run.status, 0);
 }
@@ -154,10 +149,11 @@ TEST(Start, EndOfConsoleInputIsAFailure) {
       {"flows.txt\ns\ndates.txt\n", "output volume file"},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = run_program({{"settings.fig", "date = dd/mm/yyyy\n"},
-                                        {"flows.txt", "A 01/01/2000 00:00:00 1\n"},
-                                        {"dates.txt", "A 01/01/2000 00:00:00 02/01/2000 00:00:00\n"}},
-                                       c.replies);
+    const ProgramRun run =
+        run_program({{"settings.fig", "date = dd/mm/yyyy\n"},
+                     {"flows.txt", "A 01/01/2000 00:00:00 1\n"},
+                     {"dates.txt", "A 01/01/2000 00:00:00 02/01/2000 00:00:00\n"}},
+                    c.replies);
     EXPECT_EQ(run.status, 2) << c.replies;
     EXPECT_NE(run.err.find("end of console input"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.prompt), std::string::npos) << run.err;

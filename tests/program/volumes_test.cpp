@@ -5,32 +5,24 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/transcript.h"
 
 namespace teklind {
 namespace {
 
 using testing::ProgramRun;
 
-const std::string BEFORE_PROCESSING =
-    "\n"
-    " Program TEKLIND calculates the flow volume at different sites between \n"
-    "   arbitrary times based on the information supplied in a site sample file.\n"
-    "\n"
-    " Enter name of site sample file: \n"
-    " Enter time units used for flow in this file [s/m/h/d]: \n"
-    "\n"
-    " Enter name of dates file: \n"
-    "\n"
-    " Enter name for output volume file: \n";
+const std::string BEFORE_PROCESSING = testing::BANNER + testing::SITE_PROMPT +
+                                      testing::UNIT_PROMPT + "\n" + testing::DATES_PROMPT + "\n" +
+                                      testing::VOLUME_PROMPT;
 const std::string SUCCESS = " - file volumes.txt written ok.\n";
 
 // Runs with day-first dates, flows per day, and the two files given.
 ProgramRun run_with(const std::string& flows, const std::string& dates,
                     const std::string& unit = "d") {
-  return testing::run_program({{"settings.fig", "date = dd/mm/yyyy\n"},
-                               {"flows.txt", flows},
-                               {"dates.txt", dates}},
-                              "flows.txt\n" + unit + "\ndates.txt\nvolumes.txt\n");
+  return testing::run_program(
+      {{"settings.fig", "date = dd/mm/yyyy\n"}, {"flows.txt", flows}, {"dates.txt", dates}},
+      "flows.txt\n" + unit + "\ndates.txt\nvolumes.txt\n");
 }
 
 // What the run printed after the last prompt, with wrapped message lines
@@ -71,8 +63,8 @@ TEST(Volumes, TimeUnitScalesTheVolume) {
     const char* unit;
     const char* volume;
   };
-  const Case cases[] = {{"s", "  172800.0"}, {"m", "  2880.000"}, {"h", "  48.00000"},
-                        {"d", "  2.000000"}};
+  const Case cases[] = {
+      {"s", "  172800.0"}, {"m", "  2880.000"}, {"h", "  48.00000"}, {"d", "  2.000000"}};
   for (const Case& c : cases) {
     const ProgramRun run = run_with(flows, dates, c.unit);
     EXPECT_EQ(run.files.at("volumes.txt").substr(59, 10), c.volume) << c.unit;
@@ -99,14 +91,16 @@ TEST(Volumes, EveryResultWordInDatesFileOrder) {
   const std::string expected =
       " A         01/01/2000  00:00:00    02/01/2000  00:00:00      1.000000" +
       std::string(20, ' ') + "\r\n" +
-      pad(" ABSENT    01/01/2000  00:00:00    02/01/2000  00:00:00    not_in_site_sample_file", 89) +
+      pad(" ABSENT    01/01/2000  00:00:00    02/01/2000  00:00:00    not_in_site_sample_file",
+          89) +
       "\r\n" +
       pad(" DRY       01/01/2000  00:00:00    02/01/2000  00:00:00    no_useable_samples", 89) +
       "\r\n" +
       pad(" A         31/12/1999  23:00:00    01/01/2000  12:00:00    first_date/time_too_early",
           89) +
       "\r\n" +
-      pad(" A         02/01/2000  00:00:01    03/01/2000  00:00:00    first_date/time_too_late", 89) +
+      pad(" A         02/01/2000  00:00:01    03/01/2000  00:00:00    first_date/time_too_late",
+          89) +
       "\r\n" +
       pad(" A         01/01/2000  12:00:00    02/01/2000  00:00:01    second_date/time_too_late",
           89) +
@@ -143,7 +137,8 @@ TEST(Volumes, GroupsOfSites) {
 
 TEST(Volumes, AnEmptyDatesFileGivesAnEmptyVolumeFile) {
   const ProgramRun run = run_with("A 1/1/2000 00:00:00 1\nbad line\n", "\n\n");
-  EXPECT_EQ(after_prompts(run), "\n Insufficient entries on line 2 of site sample file flows.txt.\n");
+  EXPECT_EQ(after_prompts(run),
+            "\n Insufficient entries on line 2 of site sample file flows.txt.\n");
   const ProgramRun empty = run_with("", "");
   EXPECT_EQ(after_prompts(empty), SUCCESS);
   EXPECT_EQ(empty.files.at("volumes.txt"), "");
@@ -155,8 +150,7 @@ TEST(Volumes, DatesFileMessages) {
     std::string message;
   };
   const Case cases[] = {
-      {"A 01/01/2000 00:00:00 02/01/2000\n",
-       " Insufficient items on line 1 of file dates.txt."},
+      {"A 01/01/2000 00:00:00 02/01/2000\n", " Insufficient items on line 1 of file dates.txt."},
       {"\n\n,\t,\n", " Insufficient items on line 3 of file dates.txt."},
       {"ELEVENCHARS 01/01/2000 00:00:00 02/01/2000 00:00:00\n",
        " Site identifier greater than 10 characters in length at line 1 of file dates.txt."},
@@ -244,8 +238,8 @@ TEST(Volumes, ThousandRequestsAndNoMore) {
 TEST(Volumes, HundredThousandSamplesAndNoMore) {
   std::string flows;
   for (int i = 0; i < 100000; ++i) {
-    flows += "B12 01/01/2000 " + std::to_string(i / 3600 % 24) + ":" +
-             std::to_string(i / 60 % 60) + ":" + std::to_string(i % 60) + " 1\n";
+    flows += "B12 01/01/2000 " + std::to_string(i / 3600 % 24) + ":" + std::to_string(i / 60 % 60) +
+             ":" + std::to_string(i % 60) + " 1\n";
     if (i == 86399) flows += "B12 02/01/2000 00:00:00 2 x\n";  // excluded lines do not count
   }
   // The samples wrap past midnight, so only the first day's are in order; the
