@@ -55,12 +55,13 @@ bool LineReader::fill() {
   }
 }
 
-bool LineReader::next(std::string_view& line, std::size_t keep) {
+bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
   if (keep > MAX_KEEP) keep = MAX_KEEP;
   std::size_t searched = pos_;
   for (;;) {
     const char* base = buffer_.data();
-    const void* lf = end_ > searched ? std::memchr(base + searched, '\n', end_ - searched) : nullptr;
+    const void* lf =
+        end_ > searched ? std::memchr(base + searched, '\n', end_ - searched) : nullptr;
     if (lf != nullptr) {
       const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
       std::size_t len = stop - pos_;

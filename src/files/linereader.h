@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,23 @@ class LineReader {
   // kept. Returns false at the end of the input. A failed read ends the run
   // (exit status 2) with a report naming the input. The view stays valid
   // until the next call.
-  bool next(std::string_view& line, std::size_t keep);
+  bool next(std::string_view& line, std::size_t keep) {
+    // The common case, a whole line in the buffer, is kept inline: it runs
+    // once for every line of files of many millions.
+    if (pos_ < end_ && keep <= MAX_KEEP) {
+      const char* const base = buffer_.data();
+      const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
+      if (lf != nullptr) {
+        const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+        std::size_t len = stop - pos_;
+        if (len > 0 && base[stop - 1] == '\r') --len;
+        line = std::string_view(base + pos_, len < keep ? len : keep);
+        pos_ = stop + 1;
+        return true;
+      }
+    }
+    return next_slow(line, keep);
+  }
 
   // Reads the next line into a blank-padded text of N characters.
   template <std::size_t N>
@@ -52,6 +69,7 @@ class LineReader {
 
  private:
   LineReader() = default;
+  bool next_slow(std::string_view& line, std::size_t keep);
   bool fill();  // false at the end of the input
   [[noreturn]] void read_failed(int error) const;
 

@@ -122,6 +122,9 @@ std::int32_t split_line(std::int32_t n, std::int32_t& found, std::size_t filled)
   const int blocks = filled >= LINE_LENGTH ? BLOCKS : static_cast<int>(filled / 64) + 1;
   if (n == 0) return blank_line(text, blocks) ? -1 : 0;
 
+  // Items are counted in a local, not through `found`, which the compiler
+  // would otherwise have to store after every write to the item tables.
+  std::int32_t k = 0;
   int block = 0;
   // Item columns of the current block not yet taken by an item.
   std::uint64_t items = item_columns(text, 0);
@@ -132,13 +135,14 @@ std::int32_t split_line(std::int32_t n, std::int32_t& found, std::size_t filled)
       if (++block >= blocks) {
         // No further item. A line without any item is blank unless it
         // holds tabs or commas.
-        return (found == 0 && blank_line(text, blocks)) ? -1 : 1;
+        found = k;
+        return (k == 0 && blank_line(text, blocks)) ? -1 : 1;
       }
       items = blank_block(text, block) ? 0 : item_columns(text, block);
     }
     const int first = std::countr_zero(items);
-    ++found;
-    item_start[found] = 64 * block + first + 1;
+    ++k;
+    item_start[k] = 64 * block + first + 1;
 
     // It ends before the next separator. Columns past the end of the line
     // count as separators in the last block's mask, so one is always found.
@@ -149,8 +153,11 @@ std::int32_t split_line(std::int32_t n, std::int32_t& found, std::size_t filled)
       separators = ~items;
     }
     const int after = std::countr_zero(separators);
-    item_end[found] = 64 * block + after;
-    if (found == n) return 0;
+    item_end[k] = 64 * block + after;
+    if (k == n) {
+      found = k;
+      return 0;
+    }
     items &= bits_above(after);
   }
 }
