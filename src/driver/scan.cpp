@@ -1,5 +1,6 @@
 #include "driver/scan.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class SiteSampleScan {
     std::size_t used = LINE_LENGTH;
     while (reader.next(text, LINE_LENGTH)) {
       ++line;
+      if (group_requests_ == nullptr && skippable(reader, text)) continue;
       std::memcpy(line_buffer.data(), text.data(), text.size());
       if (used > text.size())
         std::memset(line_buffer.data() + text.size(), ' ', used - text.size());
@@ -50,6 +52,24 @@ class SiteSampleScan {
   }
 
  private:
+  // Most lines of a site that no request names are passed over here,
+  // straight from the read buffer: a short line whose first item, written
+  // exactly as on the line before, is the identifier of the group in hand and
+  // which has the four items a sample line needs. Every other line, and
+  // every line that would bring a message, takes the full path below.
+  bool skippable(const LineReader& reader, std::string_view text) const {
+    constexpr std::size_t COLUMNS = 64;
+    if (text.empty() || text.size() >= COLUMNS || !reader.readable(text, COLUMNS)) return false;
+    const std::uint64_t items =
+        item_column_mask(text.data()) & ((std::uint64_t{1} << text.size()) - 1);
+    const std::uint64_t starts = items & ~(items << 1);
+    if (std::popcount(starts) < 4) return false;
+    const int first = std::countr_zero(items);
+    const int length = std::countr_zero(~(items >> first));
+    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(length)) ==
+           previous_written_.view().substr(0, written_length_);
+  }
+
   std::string line_text() const {
     FixedText<10> text;
     line_number_text(line_, text);

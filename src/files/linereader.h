@@ -63,6 +63,14 @@ class LineReader {
     return true;
   }
 
+  // True when the `n` bytes from the start of `line`, a view this reader
+  // handed out, can be read in place, even past the line's end.
+  bool readable(std::string_view line, std::size_t n) const {
+    const char* const begin = buffer_.data();
+    return line.data() >= begin && n <= buffer_.size() &&
+           static_cast<std::size_t>(line.data() - begin) <= buffer_.size() - n;
+  }
+
   void describe(std::string what) { what_ = std::move(what); }
   const std::string& description() const { return what_; }
   int fd() const { return fd_; }

@@ -109,6 +109,8 @@ constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 
 }  // namespace
 
+std::uint64_t item_column_mask(const char* p) { return item_columns(p, 0); }
+
 std::int32_t LINESPLIT(std::int32_t n) {
   std::int32_t found = 0;
   return split_line(n, found);

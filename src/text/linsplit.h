@@ -37,6 +37,10 @@ namespace teklind {
 [[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
                                       std::size_t filled = LINE_LENGTH);
 
+// The 64 characters from p on as a mask: bit i is set when p[i] belongs to
+// an item (is not a blank, comma or tab). All 64 must be readable.
+[[nodiscard]] std::uint64_t item_column_mask(const char* p);
+
 // Reads item k of the last split as a number, correctly rounded. Returns 0
 // and sets value when the whole item is a number, 1 otherwise (value
 // untouched), also when its magnitude is beyond the double range; below the

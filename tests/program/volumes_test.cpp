@@ -185,6 +185,15 @@ TEST(Volumes, SiteSampleFileMessages) {
       {"B12 01/03/2001 00:00:00\n",
        " Insufficient entries on line 1 of site sample file flows.txt."},
       {"\nNOBODY 01/03/2001\n", " Insufficient entries on line 2 of site sample file flows.txt."},
+      // Lines of a site that no request names, after others of its group.
+      {"OTHER a b c\nOTHER a b c d\nOTHER a b\n",
+       " Insufficient entries on line 3 of site sample file flows.txt."},
+      {"OTHER a b c\nother a,b,c\n\nother\t\ta b\n",
+       " Insufficient entries on line 4 of site sample file flows.txt."},
+      {"OTHER a b c\nOTHER a b c\nOTHERLONGID a b c\n",
+       " Site identifier greater than 10 characters in length at line 3 of file flows.txt."},
+      {"OTHER a b c\nOTHER " + std::string(70, 'z') + " b c\nOTHER x\n",
+       " Insufficient entries on line 3 of site sample file flows.txt."},
       {"B12 01/03/2001 00:00:00 1\nTOOLONGSITEID 01/03/2001 00:00:00 1\n",
        " Site identifier greater than 10 characters in length at line 2 of file flows.txt."},
       // Two samples at the start of the request share one time.
