@@ -174,6 +174,61 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   const char* p = line_buffer.data() + (first - 1);
   const char* const end = line_buffer.data() + last;
 
+  // Flows are mostly written as plain decimals (12.345, -0.5, 7): with at
+  // most 15 digits the digits make an exact integer and the value is one
+  // correctly rounded division by an exact power of ten, the same value the
+  // general reading below gives.
+  {
+    const char* q = p;
+    const bool minus = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    std::uint64_t whole = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; q != end; ++q) {
+      const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+      if (digit <= 9) {
+        whole = whole * 10 + digit;
+        ++count;
+        decimals += point ? 1 : 0;
+      } else if (*q == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+      if (count > 15) break;
+    }
+    // An exponent of a letter, an optional sign and one to three digits
+    // (1.2345E+00) is taken too while the power of ten stays exact.
+    int exponent = 0;
+    if (q != end && count > 0 && count <= 15 &&
+        (*q == 'e' || *q == 'E' || *q == 'd' || *q == 'D')) {
+      const char* r = q + 1;
+      const bool negative_exponent = r != end && *r == '-';
+      if (r != end && (*r == '+' || *r == '-')) ++r;
+      int digits = 0;
+      for (; r != end && digits <= 3; ++r, ++digits) {
+        const unsigned digit = static_cast<unsigned char>(*r) - unsigned{'0'};
+        if (digit > 9) break;
+        exponent = exponent * 10 + static_cast<int>(digit);
+      }
+      if (r == end && digits >= 1 && digits <= 3) {
+        q = end;
+        if (negative_exponent) exponent = -exponent;
+      }
+    }
+    const int power = exponent - decimals;
+    if (q == end && count > 0 && count <= 15 && power >= -22 && power <= 22) {
+      const double digits = static_cast<double>(whole);
+      const double magnitude = power >= 0
+                                   ? digits * POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                                   : digits / POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+      value = minus ? -magnitude : magnitude;
+      return 0;
+    }
+  }
+
   // The number is checked here against the program's own syntax, then
   // converted with correct rounding: short numbers exactly below, the rest
   // by from_chars from plain digits and an exponent, composed here. Room:
