@@ -14,26 +14,14 @@
 
 #include "files/slots.h"
 #include "support/shared_state.h"
+#include "support/temp_dir.h"
 
 namespace teklind::testing {
 
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_shared_state();
-    home_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "teklind-dialog-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-
-  void TearDown() override {
-    reset_shared_state();
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { reset_shared_state(); }
+  void TearDown() override { reset_shared_state(); }
 
   static void write_file(const std::string& name, std::string_view content) {
     std::ofstream out(name, std::ios::binary);
@@ -46,10 +34,25 @@ class InTempDir : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::filesystem::path dir_;
-
- private:
-  std::filesystem::path home_;
+  TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
+
+// What one file dialogue did: its status, the name and slot it returned and
+// the console transcript.
+struct Outcome {
+  std::int32_t status = -1;
+  std::string name;
+  std::int32_t slot = -1;
+  std::string out;
+};
+
+// The transcript of a prompt answered n times (the line ends after each
+// reply).
+inline std::string prompts(std::string_view prompt, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += std::string(prompt) + "\n";
+  return text;
+}
 
 }  // namespace teklind::testing

@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::string_view PROMPT = " Enter name of dates file: ";
 
-struct Outcome {
-  std::int32_t status = -1;
-  std::string name;
-  std::int32_t slot = -1;
-  std::string out;  // the console transcript
-};
-
 class OpenInputFile : public InTempDir {
  protected:
   void SetUp() override {
@@ -38,13 +31,6 @@ class OpenInputFile : public InTempDir {
     outcome.out = console_io.out();
     return outcome;
   }
-
-  // The transcript of one prompt answered (the line ends after the reply).
-  static std::string prompts(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += std::string(PROMPT) + "\n";
-    return text;
-  }
 };
 
 TEST_F(OpenInputFile, OpensTheNamedFile) {
@@ -52,7 +38,7 @@ TEST_F(OpenInputFile, OpensTheNamedFile) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "dates.txt");
   EXPECT_EQ(outcome.slot, FIRST_SLOT);
-  EXPECT_EQ(outcome.out, prompts(1));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 1));
   EXPECT_EQ(escape_flag, 0);
   std::string_view line;
   ASSERT_TRUE(slot_reader(outcome.slot).next(line, 300));
@@ -89,7 +75,7 @@ TEST_F(OpenInputFile, AsksAgainSilentlyWhenTheReplyNamesNoFile) {
   const Outcome outcome = ask("\n     \n''\n\"\"\n'dates.txt\ndates.txt'\n , ,\ndates.txt\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "dates.txt");
-  EXPECT_EQ(outcome.out, prompts(8));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 8));
   EXPECT_EQ(message_count, 0);
 }
 
@@ -98,7 +84,7 @@ TEST_F(OpenInputFile, EscapeReplyOpensNothing) {
     reset_shared_state();
     const Outcome outcome = ask(std::string(reply) + "\n");
     EXPECT_TRUE(outcome.status == 0 && escape_flag == 1 && !slot_in_use(FIRST_SLOT) &&
-                outcome.out == prompts(1))
+                outcome.out == prompts(PROMPT, 1))
         << "[" << reply << "] status " << outcome.status << " flag " << escape_flag;
   }
 }
@@ -108,8 +94,8 @@ TEST_F(OpenInputFile, RepliesLikeTheEscapeAreNames) {
     reset_shared_state();
     const Outcome outcome = ask(std::string(reply) + "\ne\n");
     const std::string name(trim_leading(reply));
-    EXPECT_EQ(outcome.out,
-              prompts(1) + " Cannot open file " + name + "  - try again.\n" + prompts(1))
+    EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + " Cannot open file " + name + "  - try again.\n" +
+                               prompts(PROMPT, 1))
         << reply;
   }
 }
@@ -133,7 +119,8 @@ TEST_F(OpenInputFile, NoticesOfFilesThatDoNotOpen) {
   for (const auto& row : rows) {
     reset_shared_state();
     const Outcome outcome = ask(row.reply + "\ne\n");
-    EXPECT_EQ(outcome.out, prompts(1) + row.notice + "\n" + prompts(1)) << row.reply;
+    EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + row.notice + "\n" + prompts(PROMPT, 1))
+        << row.reply;
   }
 }
 
@@ -144,10 +131,10 @@ TEST_F(OpenInputFile, GivesUpSilentlyOnTheSeventhFailedOpen) {
   const Outcome outcome = ask(replies);
   std::string expected;
   for (int i = 1; i <= 6; ++i) {
-    expected +=
-        prompts(1) + " Cannot open file missing" + std::to_string(i) + ".txt  - try again.\n";
+    expected += prompts(PROMPT, 1) + " Cannot open file missing" + std::to_string(i) +
+                ".txt  - try again.\n";
   }
-  expected += prompts(1);
+  expected += prompts(PROMPT, 1);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, expected);
   EXPECT_EQ(message_count, 6);
@@ -170,11 +157,12 @@ TEST_F(OpenInputFile, AFileAlreadyOpenUnderAnySpellingIsRefused) {
   write_file("other.txt", "");
   const Outcome outcome =
       ask("dates.txt\n./dates.txt\nlink.txt\n'" + dir_.string() + "/dates.txt'\nother.txt\n");
-  EXPECT_EQ(outcome.out, prompts(1) + " File dates.txt is already open  - try again.\n" +
-                             prompts(1) + " File ./dates.txt is already open  - try again.\n" +
-                             prompts(1) + " File link.txt is already open  - try again.\n" +
-                             prompts(1) + " File " + dir_.string() +
-                             "/dates.txt is already open  - try again.\n" + prompts(1));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + " File dates.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1) +
+                             " File ./dates.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1) + " File link.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1) + " File " + dir_.string() +
+                             "/dates.txt is already open  - try again.\n" + prompts(PROMPT, 1));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "other.txt");
   EXPECT_EQ(outcome.slot, FIRST_SLOT + 1);

@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::string_view PROMPT = " Enter name for output volume file: ";
 
-struct Outcome {
-  std::int32_t status = -1;
-  std::string name;
-  std::int32_t slot = -1;
-  std::string out;
-};
-
 class OpenOutputFile : public InTempDir {
  protected:
   static Outcome ask(std::string_view replies) {
@@ -31,12 +24,6 @@ class OpenOutputFile : public InTempDir {
     outcome.out = console_io.out();
     return outcome;
   }
-
-  static std::string prompts(int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += std::string(PROMPT) + "\n";
-    return text;
-  }
 };
 
 TEST_F(OpenOutputFile, CreatesTheFileEmpty) {
@@ -44,7 +31,7 @@ TEST_F(OpenOutputFile, CreatesTheFileEmpty) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "volumes.txt");
   EXPECT_EQ(outcome.slot, FIRST_SLOT);
-  EXPECT_EQ(outcome.out, prompts(1));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 1));
   ASSERT_TRUE(std::filesystem::exists("volumes.txt"));
   EXPECT_EQ(read_file("volumes.txt"), "");
   slot_write_line(outcome.slot, "B12");
@@ -55,7 +42,7 @@ TEST_F(OpenOutputFile, ReplacesAnExistingFileWithoutAQuestion) {
   write_file("volumes.txt", "last run's volumes\n");
   const Outcome outcome = ask("volumes.txt\n");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, prompts(1));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 1));
   EXPECT_EQ(read_file("volumes.txt"), "");
 }
 
@@ -63,7 +50,7 @@ TEST_F(OpenOutputFile, TakesTheFirstNameOfTheReply) {
   const Outcome outcome = ask("\n  ''\n 'my volumes.txt' other.txt\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "my volumes.txt");
-  EXPECT_EQ(outcome.out, prompts(3));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 3));
   EXPECT_EQ(message_count, 0);
   EXPECT_TRUE(std::filesystem::exists("my volumes.txt"));
   EXPECT_FALSE(std::filesystem::exists("other.txt"));
@@ -98,7 +85,8 @@ TEST_F(OpenOutputFile, NoticeOfAFileThatCannotBeWritten) {
   for (const auto& row : rows) {
     reset_shared_state();
     const Outcome outcome = ask(row.reply + "\ne\n");
-    EXPECT_EQ(outcome.out, prompts(1) + row.notice + "\n" + prompts(1)) << row.reply;
+    EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + row.notice + "\n" + prompts(PROMPT, 1))
+        << row.reply;
   }
   EXPECT_FALSE(std::filesystem::exists("v.txt"));
 }
@@ -109,11 +97,11 @@ TEST_F(OpenOutputFile, GivesUpSilentlyOnTheSeventhFailedOpen) {
   const Outcome outcome = ask(replies + "volumes.txt\n");
   std::string expected;
   for (int i = 1; i <= 6; ++i) {
-    expected +=
-        prompts(1) + " Unable to open file nodir/v" + std::to_string(i) + ".txt - try again.\n";
+    expected += prompts(PROMPT, 1) + " Unable to open file nodir/v" + std::to_string(i) +
+                ".txt - try again.\n";
   }
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, expected + prompts(1));
+  EXPECT_EQ(outcome.out, expected + prompts(PROMPT, 1));
   EXPECT_FALSE(slot_in_use(FIRST_SLOT));
   EXPECT_FALSE(std::filesystem::exists("volumes.txt"));
 }
@@ -125,10 +113,11 @@ TEST_F(OpenOutputFile, AFileAlreadyOpenIsNeverReplaced) {
   std::filesystem::create_symlink("dates.txt", "link.txt");
   ASSERT_TRUE(open_input_slot(FIRST_SLOT, "dates.txt", "dates file dates.txt"));
   const Outcome outcome = ask("dates.txt\n./dates.txt\nlink.txt\nvolumes.txt\n");
-  EXPECT_EQ(outcome.out, prompts(1) + " File dates.txt is already open  - try again.\n" +
-                             prompts(1) + " File ./dates.txt is already open  - try again.\n" +
-                             prompts(1) + " File link.txt is already open  - try again.\n" +
-                             prompts(1));
+  EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + " File dates.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1) +
+                             " File ./dates.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1) + " File link.txt is already open  - try again.\n" +
+                             prompts(PROMPT, 1));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.slot, FIRST_SLOT + 1);
   EXPECT_EQ(read_file("dates.txt"), dates);
