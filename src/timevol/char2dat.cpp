@@ -9,12 +9,10 @@ namespace teklind {
 
 namespace {
 
-// Dates are judged on their first 20 characters after any leading blanks.
-constexpr std::size_t WORKING_LENGTH = 20;
-
 constexpr bool is_date_separator(char c) { return c == '/' || c == ':'; }
 
 using timevol_detail::read_integer_field;  // the fields as TEXT_TO_INTEGER reads them
+using timevol_detail::working_copy;
 
 }  // namespace
 
@@ -27,9 +25,7 @@ std::int32_t TEXT_TO_INTEGER(std::string_view text, std::int32_t& value) {
 
 std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& month,
                       std::int32_t& year) {
-  // The working copy: leading blanks gone, first 20 characters, trailing
-  // blanks not counted. Its 1-based position p is work[p - 1].
-  const std::string_view work = trim_trailing(trim_leading(text).substr(0, WORKING_LENGTH));
+  const std::string_view work = working_copy(text);
   const std::size_t n = work.size();
   if (n < 8) return 1;  // also the empty or blank text
 

@@ -7,7 +7,17 @@
 #include <limits>
 #include <string_view>
 
+#include "text/fixedtext.h"
+
 namespace teklind::timevol_detail {
+
+// Dates and times are judged on their first 20 characters after any leading
+// blanks; trailing blanks are not counted. Position p (from 1) of the
+// working copy is its character p - 1.
+inline std::string_view working_copy(std::string_view text) {
+  constexpr std::size_t WORKING_LENGTH = 20;
+  return trim_trailing(trim_leading(text).substr(0, WORKING_LENGTH));
+}
 
 // An optional sign, then decimal digits only, as wide as the text. Returns
 // false (value untouched) for anything else, a sign alone included, and for
