@@ -145,8 +145,8 @@ class SiteSampleScan {
   void close_group() {
     if (group_requests_ == nullptr) return;
     const SampleColumns columns{
-        count_, samples_.days.data(), samples_.seconds.data(), samples_.flows.data(),
-        samples_in_time_order(count_, samples_.days.data(), samples_.seconds.data())};
+        count_, samples_.days.get(), samples_.seconds.get(), samples_.flows.get(),
+        samples_in_time_order(count_, samples_.days.get(), samples_.seconds.get())};
     for (const std::size_t j : *group_requests_) {
       Request& request = table_.requests[j];
       if (count_ == 0) {

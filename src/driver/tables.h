@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "text/fixedtext.h"
 
 namespace teklind {
 
-inline constexpr std::int32_t MAXDATE = 1000;   // requests in one dates file
+inline constexpr std::int32_t MAXDATE = 1000;    // requests in one dates file
 inline constexpr std::int32_t MAXSAMP = 100000;  // usable samples in one site group
 
 // Results of a request that say why it has no volume; held, like those of the
@@ -37,12 +38,13 @@ struct RequestTable {
   std::vector<Request> requests;  // capacity MAXDATE, size n
 };
 
-// Three parallel columns; entries 0..c-1 hold the usable samples of the
-// current group, in file order.
+// Three parallel columns of MAXSAMP entries; entries 0..c-1 hold the usable
+// samples of the current group, in file order. Entries are written before
+// they are read, so the columns are not cleared when they are reserved.
 struct SampleTable {
-  std::vector<std::int32_t> days;
-  std::vector<std::int32_t> seconds;
-  std::vector<double> flows;
+  std::unique_ptr<std::int32_t[]> days;
+  std::unique_ptr<std::int32_t[]> seconds;
+  std::unique_ptr<double[]> flows;
 };
 
 }  // namespace teklind

@@ -48,9 +48,9 @@ struct RunState {
 void reserve_tables(RequestTable& requests, SampleTable& samples) {
   try {
     requests.requests.reserve(MAXDATE);
-    samples.days.resize(MAXSAMP);
-    samples.seconds.resize(MAXSAMP);
-    samples.flows.resize(MAXSAMP);
+    samples.days = std::make_unique_for_overwrite<std::int32_t[]>(MAXSAMP);
+    samples.seconds = std::make_unique_for_overwrite<std::int32_t[]>(MAXSAMP);
+    samples.flows = std::make_unique_for_overwrite<double[]>(MAXSAMP);
   } catch (const std::bad_alloc&) {
     compose_message({" Cannot allocate sufficient memory to continue ", "execution."});
     error_end();
@@ -61,8 +61,8 @@ void read_settings() {
   std::int32_t bad_format = 0;
   const std::int32_t status = READ_SETTINGS(bad_format);
   if (status == SETTINGS_NOT_FOUND) {
-    compose_message({" A settings file (settings.fig) was not found in the ",
-                     "current directory."});
+    compose_message(
+        {" A settings file (settings.fig) was not found in the ", "current directory."});
     error_end();
   }
   if (status == SETTINGS_READ_ERROR) {
@@ -106,8 +106,7 @@ void ask_site_sample_file(RunState& state) {
     }
 
     const std::int32_t slot = FIND_FREE_SLOT();
-    if (open_input_slot(slot, name.trimmed(),
-                        "site sample file " + std::string(name.trimmed()))) {
+    if (open_input_slot(slot, name.trimmed(), "site sample file " + std::string(name.trimmed()))) {
       state.site_slot = slot;
       state.site_name = name;
       return;
@@ -176,8 +175,8 @@ void dialogue(RunState& state) {
           console_empty_line();
           step = Step::TimeUnit;
         } else {
-          slot_reader(state.dates_slot).describe("dates file " +
-                                                 std::string(state.dates_name.trimmed()));
+          slot_reader(state.dates_slot)
+              .describe("dates file " + std::string(state.dates_name.trimmed()));
           console_empty_line();
           step = Step::VolumeFile;
         }

@@ -23,9 +23,7 @@ constexpr Band BANDS[] = {
     {static_cast<double>(-3.0e37f), "second_date/time_too_late"},
 };
 
-void pad_to_column(std::string& line, std::size_t column) {
-  line.resize(column - 1, ' ');
-}
+void pad_to_column(std::string& line, std::size_t column) { line.resize(column - 1, ' '); }
 
 }  // namespace
 
@@ -60,6 +58,9 @@ void write_volume_file(std::int32_t slot, const RequestTable& table) {
     text += "\r\n";
   }
   slot_write(slot, text);
+  // The volume file is complete: closed now, so that a write the file
+  // system fails only at the close is reported instead of the success.
+  finish_output_slot(slot);
 }
 
 }  // namespace teklind

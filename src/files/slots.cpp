@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "text/runend.h"
 
@@ -41,7 +42,7 @@ OpenFile& open_entry(std::int32_t slot) {
 }
 
 bool install(std::int32_t slot, int fd, std::string_view name, bool allow_directory = false) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !allow_directory)) {
     ::close(fd);
     return false;
@@ -106,6 +107,18 @@ bool open_output_slot(std::int32_t slot, std::string_view name) {
 
 void close_slot(std::int32_t slot) { entry(slot).reset(); }
 
+void finish_output_slot(std::int32_t slot) {
+  std::unique_ptr<OpenFile> file = std::move(entry(slot));
+  if (!file) REPORT_CALL_ERROR("FILE SLOT");
+  const int fd = std::exchange(file->fd, -1);
+  if (::close(fd) != 0 && errno != EINTR) {
+    RunEnd end;
+    end.exit_status = EXIT_OUTPUT_FAILED;
+    end.error_report = "teklind: cannot write file " + file->name + ": " + std::strerror(errno);
+    throw end;
+  }
+}
+
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
 
 LineReader& slot_reader(std::int32_t slot) {
@@ -141,7 +154,7 @@ void slot_write_line(std::int32_t slot, std::string_view text) {
 
 bool open_in_this_run(std::string_view name) {
   const std::string path(name);
-  struct stat st{};
+  struct stat st {};
   if (!usable_path(path) || ::stat(path.c_str(), &st) != 0) return false;
   for (const auto& file : slots) {
     if (file && file->device == st.st_dev && file->inode == st.st_ino) return true;

@@ -31,6 +31,11 @@ void CLOSE_ALL_FILES();
 [[nodiscard]] bool open_output_slot(std::int32_t slot, std::string_view name);
 
 void close_slot(std::int32_t slot);
+
+// Closes an output slot whose writing is done. Some file systems report a
+// failed write only when the file is closed: that ends the run with an
+// output error report naming the file.
+void finish_output_slot(std::int32_t slot);
 [[nodiscard]] bool slot_in_use(std::int32_t slot);
 
 // The reader of an input slot.

@@ -36,7 +36,10 @@ std::string_view item(std::int32_t k) {
 
 std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, std::int32_t h2,
                              std::int32_t m2, std::int32_t s2) {
-  return (h2 - h1) * 3600 + (m2 - m1) * 60 + (s2 - s1);
+  // Worked in 64 bits: arguments beyond a time of day cannot overflow.
+  const std::int64_t seconds =
+      (std::int64_t{h2} - h1) * 3600 + (std::int64_t{m2} - m1) * 60 + (std::int64_t{s2} - s1);
+  return static_cast<std::int32_t>(seconds);
 }
 
 std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
