@@ -127,6 +127,25 @@ std::int32_t split_line(std::int32_t n, std::int32_t& found, std::size_t filled)
   // Items are counted in a local, not through `found`, which the compiler
   // would otherwise have to store after every write to the item tables.
   std::int32_t k = 0;
+
+  // A line within the first block, as nearly every sample line is: its item
+  // starts and ends are the edges of one mask. Column 64 is known blank.
+  if (filled < 64) {
+    const std::uint64_t items = item_columns(text, 0);
+    std::uint64_t starts = items & ~(items << 1);
+    std::uint64_t ends = items & ~(items >> 1);
+    while (starts != 0 && k < n) {
+      ++k;
+      item_start[k] = std::countr_zero(starts) + 1;
+      item_end[k] = std::countr_zero(ends) + 1;
+      starts &= starts - 1;
+      ends &= ends - 1;
+    }
+    found = k;
+    if (k == n) return 0;
+    return (k == 0 && blank_line(text, blocks)) ? -1 : 1;
+  }
+
   int block = 0;
   // Item columns of the current block not yet taken by an item.
   std::uint64_t items = item_columns(text, 0);

@@ -164,6 +164,17 @@ TEST_F(LineSplit, RandomLinesSplitAsColumnByColumn) {
       ASSERT_EQ(item_start[found + 1], -7);
       ASSERT_EQ(item_end[found + 1], -8);
     }
+    // The same split told that the columns after the line are blank.
+    item_start.fill(-7);
+    item_end.fill(-8);
+    std::int32_t counted = -1;
+    ASSERT_EQ(split_line(n, counted, line.size()), status) << '"' << line << "\" n=" << n;
+    ASSERT_EQ(counted, found) << '"' << line << "\" n=" << n;
+    ASSERT_EQ(recorded(found), items) << '"' << line << "\" n=" << n;
+    if (found < MAXITEM) {
+      ASSERT_EQ(item_start[found + 1], -7);
+      ASSERT_EQ(item_end[found + 1], -8);
+    }
   }
 }
 
