@@ -16,11 +16,6 @@ namespace teklind {
 
 namespace {
 
-std::string_view item(std::int32_t k) {
-  return line_buffer.view().substr(static_cast<std::size_t>(item_start[k] - 1),
-                                   static_cast<std::size_t>(item_end[k] - item_start[k] + 1));
-}
-
 // The date or time being read, as its parser is given it.
 using WorkingText = FixedText<20>;
 
@@ -50,7 +45,8 @@ class DatesFileReader {
 
   void read_request() {
     if (table_.requests.size() >= static_cast<std::size_t>(MAXDATE)) {
-      compose_message({" Too many dates in date file. ", "Increase MAXDATE and re-compile program."});
+      compose_message(
+          {" Too many dates in date file. ", "Increase MAXDATE and re-compile program."});
       error_end();
     }
     if (LINESPLIT(5) != 0) fail(" Insufficient items on line ", "");
@@ -58,17 +54,17 @@ class DatesFileReader {
       fail(" Site identifier greater than 10 characters in length ", "at line ");
     }
     Request request;
-    request.site = item(1);
+    request.site = line_item(1);
     CASETRANS(request.site, "hi");
 
-    read_date(item(2), request.first_date_text, request.first_day);
-    read_time(item(3), request.first_time_text, request.first_seconds);
-    read_date(item(4), request.second_date_text, request.second_day);
-    read_time(item(5), request.second_time_text, request.second_seconds);
+    read_date(line_item(2), request.first_date_text, request.first_day);
+    read_time(line_item(3), request.first_time_text, request.first_seconds);
+    read_date(line_item(4), request.second_date_text, request.second_day);
+    read_time(line_item(5), request.second_time_text, request.second_seconds);
 
-    const bool later = request.second_day > request.first_day ||
-                       (request.second_day == request.first_day &&
-                        request.second_seconds > request.first_seconds);
+    const bool later =
+        request.second_day > request.first_day ||
+        (request.second_day == request.first_day && request.second_seconds > request.first_seconds);
     if (!later) fail(" Second date/time precedes first date/time at ", "line ");
     table_.requests.push_back(request);
   }

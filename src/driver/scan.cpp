@@ -97,9 +97,7 @@ class SiteSampleScan {
     }
     // Within a group the identifier is mostly written the same way on every
     // line; only a change of spelling needs the case translation.
-    const std::string_view written =
-        line_buffer.view().substr(static_cast<std::size_t>(item_start[1] - 1),
-                                  static_cast<std::size_t>(item_end[1] - item_start[1] + 1));
+    const std::string_view written = line_item(1);
     const bool same_spelling = written == previous_written_.view().substr(0, written_length_);
     SiteId site = previous_site_;
     if (!same_spelling) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "text/fixedtext.h"
 
@@ -40,6 +41,12 @@ namespace teklind {
 // The 64 characters from p on as a mask: bit i is set when p[i] belongs to
 // an item (is not a blank, comma or tab). All 64 must be readable.
 [[nodiscard]] std::uint64_t item_column_mask(const char* p);
+
+// The text of item k (1..MAXITEM) of the last split.
+inline std::string_view line_item(std::int32_t k) {
+  return line_buffer.view().substr(static_cast<std::size_t>(item_start[k] - 1),
+                                   static_cast<std::size_t>(item_end[k] - item_start[k] + 1));
+}
 
 // Reads item k of the last split as a number, correctly rounded. Returns 0
 // and sets value when the whole item is a number, 1 otherwise (value

@@ -17,11 +17,6 @@ namespace {
 // Flows below this are taken for a missing-value code, not a flow.
 constexpr double LOWEST_SAMPLE_VALUE = -1.0E37;
 
-std::string_view item(std::int32_t k) {
-  return line_buffer.view().substr(static_cast<std::size_t>(item_start[k] - 1),
-                                   static_cast<std::size_t>(item_end[k] - item_start[k] + 1));
-}
-
 [[nodiscard]] std::int32_t fault(std::string_view what, std::int64_t line_number,
                                  std::string_view file_name, std::string_view tail = {}) {
   FixedText<15> line_text;
@@ -53,7 +48,7 @@ std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& 
     std::int32_t day = 0;
   };
   static LastDate last;
-  const std::string_view date = item(2);
+  const std::string_view date = line_item(2);
   if (date.size() == last.length && date_order == last.order &&
       date == last.text.view().substr(0, last.length)) {
     day = last.day;
@@ -78,7 +73,7 @@ std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& 
   std::int32_t hours = 0;
   std::int32_t minutes = 0;
   std::int32_t secs = 0;
-  if (CHAR2TIM(item(3), hours, minutes, secs) != 0) {
+  if (CHAR2TIM(line_item(3), hours, minutes, secs) != 0) {
     return fault("illegal time at line ", line_number, file_name);
   }
   seconds = SECONDS_BETWEEN(0, 0, 0, hours, minutes, secs);
@@ -92,7 +87,7 @@ std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& 
   }
   if (item_count != 5) return 0;
 
-  FixedText<2> mark(item(5));
+  FixedText<2> mark(line_item(5));
   CASETRANS(mark, "lo");
   if (mark.view() == "x ") return 0;
   return fault("illegal optional fifth item on line ", line_number, file_name,
