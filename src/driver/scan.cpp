@@ -22,8 +22,13 @@ namespace {
 
 class SiteSampleScan {
  public:
-  SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples)
-      : name_(name), factor_(factor), table_(table), samples_(samples) {
+  SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
+                 ScanPath path)
+      : name_(name),
+        factor_(factor),
+        table_(table),
+        samples_(samples),
+        fast_(path == ScanPath::Fast) {
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
     for (std::size_t j = 0; j < table_.requests.size(); ++j) {
@@ -39,7 +44,7 @@ class SiteSampleScan {
     std::size_t used = LINE_LENGTH;
     while (reader.next(text, LINE_LENGTH)) {
       ++line;
-      if (group_requests_ == nullptr && skippable(reader, text)) continue;
+      if (fast_ && group_requests_ == nullptr && skippable(reader, text)) continue;
       std::memcpy(line_buffer.data(), text.data(), text.size());
       if (used > text.size())
         std::memset(line_buffer.data() + text.size(), ' ', used - text.size());
@@ -165,6 +170,7 @@ class SiteSampleScan {
   double factor_;
   RequestTable& table_;
   SampleTable& samples_;
+  bool fast_;
   std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
 
   std::int64_t line_ = 0;
@@ -178,8 +184,8 @@ class SiteSampleScan {
 }  // namespace
 
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
-                           RequestTable& table, SampleTable& samples) {
-  SiteSampleScan(name, factor, table, samples).scan(slot_reader(slot));
+                           RequestTable& table, SampleTable& samples, ScanPath path) {
+  SiteSampleScan(name, factor, table, samples, path).scan(slot_reader(slot));
 }
 
 }  // namespace teklind

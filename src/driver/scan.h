@@ -9,9 +9,17 @@
 
 namespace teklind {
 
+// How the lines are taken. `Fast` passes the common lines of a site sample
+// file straight from the read buffer and takes every other line through the
+// line buffer and the splitter; `LineByLine` takes every line that way. Both
+// give the same results, messages and line numbers: the second is the plain
+// reading against which the first is checked.
+enum class ScanPath { Fast, LineByLine };
+
 // Reads the site sample file open on `slot` and fills in the result of every
 // request. `factor` is the number of flow time units in one day.
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
-                           RequestTable& table, SampleTable& samples);
+                           RequestTable& table, SampleTable& samples,
+                           ScanPath path = ScanPath::Fast);
 
 }  // namespace teklind
