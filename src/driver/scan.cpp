@@ -11,8 +11,11 @@
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/casetran.h"
+#include "text/dateorder.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
+#include "text/quicknum.h"
+#include "timevol/char2tim.h"
 #include "timevol/readrosl.h"
 #include "timevol/volint.h"
 
@@ -42,9 +45,16 @@ class SiteSampleScan {
     // Columns of line_buffer that the previous line may have filled: the
     // rest of the buffer is known to be blank and need not be blanked again.
     std::size_t used = LINE_LENGTH;
-    while (reader.next(text, LINE_LENGTH)) {
+    for (;;) {
+      if (fast_) {
+        if (group_requests_ == nullptr) {
+          pass_over_lines(reader, line);
+        } else {
+          collect_lines(reader, line);
+        }
+      }
+      if (!reader.next(text, LINE_LENGTH)) break;
       ++line;
-      if (fast_ && group_requests_ == nullptr && skippable(reader, text)) continue;
       std::memcpy(line_buffer.data(), text.data(), text.size());
       if (used > text.size())
         std::memset(line_buffer.data() + text.size(), ' ', used - text.size());
@@ -57,22 +67,151 @@ class SiteSampleScan {
   }
 
  private:
-  // Most lines of a site that no request names are passed over here,
-  // straight from the read buffer: a short line whose first item, written
-  // exactly as on the line before, is the identifier of the group in hand and
-  // which has the four items a sample line needs. Every other line, and
-  // every line that would bring a message, takes the full path below.
-  bool skippable(const LineReader& reader, std::string_view text) const {
-    constexpr std::size_t COLUMNS = 64;
-    if (text.empty() || text.size() >= COLUMNS || !reader.readable(text, COLUMNS)) return false;
-    const std::uint64_t items =
-        item_column_mask(text.data()) & ((std::uint64_t{1} << text.size()) - 1);
-    const std::uint64_t starts = items & ~(items << 1);
-    if (std::popcount(starts) < 4) return false;
-    const int first = std::countr_zero(items);
-    const int length = std::countr_zero(~(items >> first));
-    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(length)) ==
-           previous_written_.view().substr(0, written_length_);
+  // The lines of a group are mostly short and alike: the identifier written
+  // exactly as on the line before, a date, a time and a value. Such lines are
+  // split where they were read, 64 columns at a time, without being copied
+  // to line_buffer; the two loops below take them while they can and stop at
+  // the first line that may bring a message, start a group, or is not of
+  // that plain form. That line, and every line after it up to the next call,
+  // takes the full path of take_line, which is the reading that these loops
+  // shorten, and gives the same results, messages and line numbers.
+
+  // A short line of the current group as the masks of one 64-column window:
+  // where it ends and where its items lie.
+  struct ShortLine {
+    int feed;              // the column of its line feed, counted from 0
+    std::uint64_t starts;  // first column of each item
+    std::uint64_t ends;    // last column of each item
+  };
+
+  // Splits the line at p when it ends within 64 columns, before `end`.
+  static bool short_line(const char* p, const char* end, ShortLine& line) {
+    std::uint64_t items = 0;
+    std::uint64_t feeds = 0;
+    window_masks(p, items, feeds);
+    const auto left = static_cast<std::size_t>(end - p);
+    if (left < 64) feeds &= (std::uint64_t{1} << left) - 1;
+    if (feeds == 0) return false;
+    const int feed = std::countr_zero(feeds);
+    int length = feed;
+    if (length > 0 && p[length - 1] == '\r') --length;
+    items &= (std::uint64_t{1} << length) - 1;
+    line.feed = feed;
+    line.starts = items & ~(items << 1);
+    line.ends = items & ~(items >> 1);
+    return true;
+  }
+
+  // The identifier of the group as written on its last line, ready to be
+  // compared with the first item of a line in place.
+  struct WrittenId {
+    std::uint64_t low = 0, high = 0;            // its bytes, zero after it
+    std::uint64_t low_mask = 0, high_mask = 0;  // which bytes count
+    int length = 0;
+
+    explicit WrittenId(std::string_view written) {
+      length = static_cast<int>(written.size());
+      char bytes[16] = {};
+      written.copy(bytes, sizeof bytes);
+      std::memcpy(&low, bytes, 8);
+      std::memcpy(&high, bytes + 8, 8);
+      low_mask = byte_mask(length);
+      high_mask = length > 8 ? byte_mask(length - 8) : 0;
+    }
+    static std::uint64_t byte_mask(int n) {
+      return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    }
+    // Whether the `length` bytes at p are the identifier; the 16 bytes from p
+    // must be readable.
+    bool at(const char* p) const {
+      if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        return (((a ^ low) & low_mask) | ((b ^ high) & high_mask)) == 0;
+      } else {
+        char bytes[16] = {};
+        std::memcpy(bytes, &low, 8);
+        std::memcpy(bytes + 8, &high, 8);
+        return std::memcmp(p, bytes, static_cast<std::size_t>(length)) == 0;
+      }
+    }
+  };
+
+  static int first_of(std::uint64_t mask) { return std::countr_zero(mask); }
+  static std::uint64_t drop_first(std::uint64_t mask) { return mask & (mask - 1); }
+
+  // Passes over the lines of a group that no request names, which are tested
+  // only for their item count and the length of their identifier: a line of
+  // four or more items whose first item is the identifier as written on the
+  // line before passes both.
+  void pass_over_lines(LineReader& reader, std::int64_t& line) const {
+    const char* p = reader.cursor();
+    const char* const end = reader.limit();
+    const WrittenId id(previous_written_.view().substr(0, written_length_));
+    ShortLine split{};
+    while (p < end && short_line(p, end, split)) {
+      const std::uint64_t fourth = drop_first(drop_first(drop_first(split.starts)));
+      if (fourth == 0) break;
+      const int first = first_of(split.starts);
+      if (first_of(split.ends) - first + 1 != id.length || !id.at(p + first)) break;
+      ++line;
+      p += split.feed + 1;
+    }
+    reader.advance_to(p);
+  }
+
+  // Reads the plain lines of a group that a request names as its samples:
+  // the identifier as written on the line before, the date as written on the
+  // last line whose date was read afresh, a time hh:mm:ss, a short plain
+  // value, and an optional mark x. Every check of READROSL holds for them.
+  void collect_lines(LineReader& reader, std::int64_t& line) {
+    const char* p = reader.cursor();
+    const char* const end = reader.limit();
+    const WrittenId id(previous_written_.view().substr(0, written_length_));
+    const SampleDateMemo& date = last_sample_date;
+    const WrittenId date_id(std::string_view(date.text, date.length <= 16 ? date.length : 0));
+    const bool date_usable = date.order == date_order && date.length > 0 && date.length <= 16;
+    ShortLine split{};
+    while (p < end && date_usable && short_line(p, end, split)) {
+      // The first and last columns of items 1 to 4; a column of 64 stands
+      // for an item the line does not have.
+      std::uint64_t starts = split.starts;
+      std::uint64_t ends = split.ends;
+      int first[4];
+      int last[4];
+      for (int k = 0; k < 4; ++k) {
+        first[k] = first_of(starts);
+        last[k] = first_of(ends);
+        starts = drop_first(starts);
+        ends = drop_first(ends);
+      }
+      if (first[3] == 64 || count_ == MAXSAMP) break;
+      // The mark x, alone as the fifth item; items after it are not read.
+      const bool excluded = starts != 0;
+      if (excluded) {
+        const int mark = first_of(starts);
+        if (first_of(ends) != mark || (p[mark] | 0x20) != 'x') break;
+      }
+      if (last[0] - first[0] + 1 != id.length || !id.at(p + first[0])) break;
+      if (last[1] - first[1] + 1 != static_cast<int>(date.length) || !date_id.at(p + first[1]))
+        break;
+      std::int32_t seconds = 0;
+      if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
+      double value = 0.0;
+      if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
+          value < LOWEST_SAMPLE_VALUE)
+        break;
+      const auto c = static_cast<std::size_t>(count_);
+      samples_.days[c] = date.day;
+      samples_.seconds[c] = seconds;
+      samples_.flows[c] = value;
+      if (!excluded) ++count_;
+      ++line;
+      p += split.feed + 1;
+    }
+    reader.advance_to(p);
   }
 
   std::string line_text() const {

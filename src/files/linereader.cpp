@@ -10,7 +10,11 @@
 namespace teklind {
 
 LineReader::LineReader(int fd, bool owns_fd, std::string what)
-    : fd_(fd), owns_fd_(owns_fd), what_(std::move(what)), buffer_(BUFFER_SIZE) {
+    : fd_(fd),
+      owns_fd_(owns_fd),
+      what_(std::move(what)),
+      buffer_(BUFFER_SIZE + SLACK),
+      capacity_(BUFFER_SIZE) {
   long_line_.reserve(MAX_KEEP);
 }
 
@@ -18,6 +22,8 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   std::unique_ptr<LineReader> reader(new LineReader());
   reader->what_ = std::move(what);
   reader->buffer_.assign(text.begin(), text.end());
+  reader->buffer_.resize(text.size() + SLACK);
+  reader->capacity_ = text.size();
   reader->end_ = text.size();
   reader->eof_ = true;
   return reader;
@@ -42,7 +48,7 @@ bool LineReader::fill() {
     pos_ = 0;
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
       return true;
@@ -80,7 +86,7 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
       pos_ = end_;
       return true;
     }
-    if (end_ - pos_ == buffer_.size()) break;  // a line longer than the whole buffer
+    if (end_ - pos_ == capacity_) break;  // a line longer than the whole buffer
     const std::size_t scanned = end_ - pos_;
     fill();
     searched = pos_ + scanned;

@@ -71,6 +71,16 @@ class LineReader {
            static_cast<std::size_t>(line.data() - begin) <= buffer_.size() - n;
   }
 
+  // The bytes read but not yet handed out, for a caller that takes many
+  // lines at once straight from the buffer. At least SLACK bytes past
+  // `limit()` can be read too (their content is of no meaning), so that a
+  // caller may look at a whole block of bytes from any place before it.
+  static constexpr std::size_t SLACK = 128;
+  const char* cursor() const { return buffer_.data() + pos_; }
+  const char* limit() const { return buffer_.data() + end_; }
+  // Hands out every byte before `p`, a place from cursor() to limit().
+  void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.data()); }
+
   void describe(std::string what) { what_ = std::move(what); }
   const std::string& description() const { return what_; }
   int fd() const { return fd_; }
@@ -85,7 +95,8 @@ class LineReader {
   bool owns_fd_ = false;
   bool eof_ = false;
   std::string what_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the bytes read, then SLACK more
+  std::size_t capacity_ = 0;  // how many bytes a read may fill
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string long_line_;  // the kept head of a line longer than the buffer

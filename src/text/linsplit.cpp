@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/quicknum.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -102,14 +103,7 @@ constexpr int MAX_FIELD_DIGITS = 30;
 // most 30 digits; larger ones are held at it so that they cannot overflow.
 constexpr int EXPONENT_LIMIT = 99999;
 
-// The powers of ten that doubles hold exactly.
-constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
-
-std::uint64_t item_column_mask(const char* p) { return item_columns(p, 0); }
 
 std::int32_t LINESPLIT(std::int32_t n) {
   std::int32_t found = 0;
@@ -193,60 +187,7 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   const char* p = line_buffer.data() + (first - 1);
   const char* const end = line_buffer.data() + last;
 
-  // Flows are mostly written as plain decimals (12.345, -0.5, 7): with at
-  // most 15 digits the digits make an exact integer and the value is one
-  // correctly rounded division by an exact power of ten, the same value the
-  // general reading below gives.
-  {
-    const char* q = p;
-    const bool minus = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    std::uint64_t whole = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; q != end; ++q) {
-      const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
-      if (digit <= 9) {
-        whole = whole * 10 + digit;
-        ++count;
-        decimals += point ? 1 : 0;
-      } else if (*q == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
-      if (count > 15) break;
-    }
-    // An exponent of a letter, an optional sign and one to three digits
-    // (1.2345E+00) is taken too while the power of ten stays exact.
-    int exponent = 0;
-    if (q != end && count > 0 && count <= 15 &&
-        (*q == 'e' || *q == 'E' || *q == 'd' || *q == 'D')) {
-      const char* r = q + 1;
-      const bool negative_exponent = r != end && *r == '-';
-      if (r != end && (*r == '+' || *r == '-')) ++r;
-      int digits = 0;
-      for (; r != end && digits <= 3; ++r, ++digits) {
-        const unsigned digit = static_cast<unsigned char>(*r) - unsigned{'0'};
-        if (digit > 9) break;
-        exponent = exponent * 10 + static_cast<int>(digit);
-      }
-      if (r == end && digits >= 1 && digits <= 3) {
-        q = end;
-        if (negative_exponent) exponent = -exponent;
-      }
-    }
-    const int power = exponent - decimals;
-    if (q == end && count > 0 && count <= 15 && power >= -22 && power <= 22) {
-      const double digits = static_cast<double>(whole);
-      const double magnitude = power >= 0
-                                   ? digits * POWERS_OF_TEN[static_cast<std::size_t>(power)]
-                                   : digits / POWERS_OF_TEN[static_cast<std::size_t>(-power)];
-      value = minus ? -magnitude : magnitude;
-      return 0;
-    }
-  }
+  if (read_short_number(p, end, value)) return 0;
 
   // The number is checked here against the program's own syntax, then
   // converted with correct rounding: short numbers exactly below, the rest
@@ -329,7 +270,8 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   if (nd - first_digit <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 &&
       scale <= 22) {
     const double m = static_cast<double>(mantissa);
-    const double result = scale >= 0 ? m * POWERS_OF_TEN[scale] : m / POWERS_OF_TEN[-scale];
+    const double result =
+        scale >= 0 ? m * EXACT_POWERS_OF_TEN[scale] : m / EXACT_POWERS_OF_TEN[-scale];
     value = negative ? -result : result;
     return 0;
   }

@@ -8,6 +8,10 @@
 
 #include "text/fixedtext.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace teklind {
 
 inline constexpr std::int32_t MAXITEM = 100;
@@ -38,9 +42,37 @@ namespace teklind {
 [[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
                                       std::size_t filled = LINE_LENGTH);
 
-// The 64 characters from p on as a mask: bit i is set when p[i] belongs to
-// an item (is not a blank, comma or tab). All 64 must be readable.
-[[nodiscard]] std::uint64_t item_column_mask(const char* p);
+// The 64 characters from p on as two masks: in `items` bit i is set when
+// p[i] belongs to an item (is not a blank, comma or tab), in `feeds` when
+// p[i] is a line feed. All 64 must be readable. Lets a caller split a short
+// line straight where it was read, without copying it to line_buffer.
+inline void window_masks(const char* p, std::uint64_t& items, std::uint64_t& feeds) {
+#if defined(__SSE2__)
+  std::uint64_t separators = 0;
+  std::uint64_t lf = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i s = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    separators |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(s)))
+                  << (16 * i);
+    lf |= static_cast<std::uint64_t>(
+              static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))))
+          << (16 * i);
+  }
+  items = ~separators;
+  feeds = lf;
+#else
+  items = 0;
+  feeds = 0;
+  for (int i = 0; i < 64; ++i) {
+    const char c = p[i];
+    if (c != ' ' && c != ',' && c != '\t') items |= std::uint64_t{1} << i;
+    if (c == '\n') feeds |= std::uint64_t{1} << i;
+  }
+#endif
+}
 
 // The text of item k (1..MAXITEM) of the last split.
 inline std::string_view line_item(std::int32_t k) {

@@ -14,9 +14,6 @@ namespace teklind {
 
 namespace {
 
-// Flows below this are taken for a missing-value code, not a flow.
-constexpr double LOWEST_SAMPLE_VALUE = -1.0E37;
-
 [[nodiscard]] std::int32_t fault(std::string_view what, std::int64_t line_number,
                                  std::string_view file_name, std::string_view tail = {}) {
   FixedText<15> line_text;
@@ -39,18 +36,10 @@ std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, 
 
 std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
                       double& value, std::int64_t line_number, std::string_view file_name) {
-  // Samples a quarter of an hour apart share their date with the line
-  // before: a date written exactly as the last good one has its day number.
-  struct LastDate {
-    FixedText<20> text;
-    std::size_t length = 0;
-    std::int32_t order = -1;
-    std::int32_t day = 0;
-  };
-  static LastDate last;
+  SampleDateMemo& last = last_sample_date;
   const std::string_view date = line_item(2);
   if (date.size() == last.length && date_order == last.order &&
-      date == last.text.view().substr(0, last.length)) {
+      date == std::string_view(last.text, last.length)) {
     day = last.day;
   } else {
     std::int32_t d = 0;
@@ -60,10 +49,9 @@ std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& 
       return fault("illegal date at line ", line_number, file_name);
     }
     day = NUMDAYS(1, 1, 1970, d, m, y);
-    // Only the first 20 characters are remembered; a longer date is read
-    // afresh each time.
-    if (date.size() <= last.text.size()) {
-      last.text = date;
+    if (date.size() <= SampleDateMemo::LONGEST) {
+      last = SampleDateMemo{};
+      date.copy(last.text, date.size());
       last.length = date.size();
       last.order = date_order;
       last.day = day;

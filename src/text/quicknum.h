@@ -1,0 +1,171 @@
+// Short plain numbers read at once. Flows are mostly written as plain
+// decimals (12.345, -0.5, 7) or with a short exponent (5.1193E+00): with at
+// most 15 digits the digits make an exact integer, and the value is one
+// correctly rounded multiplication or division by an exact power of ten,
+// the same value the general reading of CHAR2DOUBLE gives.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace teklind {
+
+// The powers of ten that doubles hold exactly.
+inline constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the text from p to end (not empty) when it is a short plain number:
+// an optional sign, at most 15 digits with at most one decimal point, and
+// optionally a letter E or D (either case) with an optional sign and one to
+// three digits, while the power of ten stays exact. Returns false, value
+// untouched, for any other text; CHAR2DOUBLE then reads it the general way.
+inline bool read_short_number(const char* p, const char* end, double& value) {
+  const char* q = p;
+  const bool minus = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  std::uint64_t whole = 0;
+  int count = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; q != end; ++q) {
+    const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+      ++count;
+      decimals += point ? 1 : 0;
+    } else if (*q == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    if (count > 15) return false;
+  }
+  if (count == 0) return false;
+  int exponent = 0;
+  if (q != end) {
+    if (*q != 'e' && *q != 'E' && *q != 'd' && *q != 'D') return false;
+    const char* r = q + 1;
+    const bool negative_exponent = r != end && *r == '-';
+    if (r != end && (*r == '+' || *r == '-')) ++r;
+    int digits = 0;
+    for (; r != end; ++r, ++digits) {
+      const unsigned digit = static_cast<unsigned char>(*r) - unsigned{'0'};
+      if (digit > 9 || digits == 3) return false;
+      exponent = exponent * 10 + static_cast<int>(digit);
+    }
+    if (digits == 0) return false;
+    if (negative_exponent) exponent = -exponent;
+  }
+  const int power = exponent - decimals;
+  if (power < -22 || power > 22) return false;
+  const double digits = static_cast<double>(whole);
+  const double magnitude =
+      power >= 0 ? digits * EXACT_POWERS_OF_TEN[power] : digits / EXACT_POWERS_OF_TEN[-power];
+  value = minus ? -magnitude : magnitude;
+  return true;
+}
+
+// 10 to the power 0..8, as integers.
+inline constexpr std::uint64_t DECIMAL_SCALES[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+
+// Eight characters as one number, the first character in the lowest byte,
+// whatever the machine's byte order.
+inline std::uint64_t eight_characters(const char* p) {
+  std::uint64_t chunk = 0;
+  std::memcpy(&chunk, p, 8);
+  if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+  return chunk;
+}
+
+// How many of the eight characters of `chunk` are digits before the first
+// that is not. A byte is a digit when its high half is 3 and its low half
+// stays below 10 after adding 6; a carry out of a byte can only come from a
+// byte that is not a digit and reaches only the bytes after it.
+inline int leading_digit_count(std::uint64_t chunk) {
+  constexpr std::uint64_t HIGH = 0xF0F0F0F0F0F0F0F0;
+  const std::uint64_t marks =
+      ((chunk & HIGH) | (((chunk + 0x0606060606060606) & HIGH) >> 4)) ^ 0x3333333333333333;
+  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
+}
+
+// The value of the first n (1..8) characters of `chunk`, all digits: moved to
+// the top so that the bytes below them stand for leading zeros, then summed
+// pairwise in one multiplication per step.
+inline std::uint64_t leading_digits_value(std::uint64_t chunk, int n) {
+  std::uint64_t d = (chunk - 0x3030303030303030) << (8 * (8 - n));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
+       (((d >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
+      32;
+  return d;
+}
+
+// read_short_number for a text of `length` characters from p, with at least
+// 32 bytes from p readable. The characters are classed sixteen at a time and
+// the digits taken eight at a time, without a branch per character: flows
+// written in changing forms cost no mispredicted branches. It accepts the
+// same forms with at most eight digits before and eight after the point
+// (fifteen in all), and reads those to the same value.
+inline bool read_short_number_in_place(const char* p, int length, double& value) {
+#if defined(__SSE2__)
+  if (length > 16) return read_short_number(p, p + length, value);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned in = (1u << length) - 1;
+  const auto bits = [in](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)) & in; };
+  const unsigned digit = bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+  const unsigned dot = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const unsigned letter = bits(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
+                                            _mm_cmpeq_epi8(lower, _mm_set1_epi8('d'))));
+  const unsigned sign = bits(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+
+  // Mantissa: columns from after a leading sign to the exponent letter.
+  const unsigned lead = sign & 1u;
+  const int e = letter != 0 ? std::countr_zero(letter) : length;
+  const unsigned mantissa = ((1u << e) - 1) & ~lead;
+  const unsigned dots = dot & mantissa;
+  const int point = dots != 0 ? std::countr_zero(dots) : e;
+  const int whole_digits = point - static_cast<int>(lead);
+  const int decimals = dots != 0 ? e - point - 1 : 0;
+  // Exponent: after the letter, an optional sign and one to three digits.
+  const int exponent_sign = letter != 0 ? static_cast<int>((sign >> (e + 1)) & 1u) : 0;
+  const int exponent_digits = letter != 0 ? length - e - 1 - exponent_sign : 0;
+  const unsigned exponent_columns =
+      in & ~((2u << e) - 1) & ~(static_cast<unsigned>(exponent_sign) << (e + 1));
+  const bool good = ((digit | dot) & mantissa) == mantissa && (dots & (dots - 1)) == 0 &&
+                    whole_digits + decimals > 0 && whole_digits <= 8 && decimals <= 8 &&
+                    whole_digits + decimals <= 15 &&
+                    (digit & exponent_columns) == exponent_columns &&
+                    (letter == 0 || (exponent_digits >= 1 && exponent_digits <= 3));
+  if (!good) return false;
+
+  // The value of n (0..8) digits from q.
+  const auto digits_at = [](const char* q, int n) -> std::uint64_t {
+    return n == 0 ? 0 : leading_digits_value(eight_characters(q), n);
+  };
+  const std::uint64_t whole = digits_at(p + lead, whole_digits) * DECIMAL_SCALES[decimals] +
+                              digits_at(p + point + 1, decimals);
+  int exponent = static_cast<int>(digits_at(p + e + 1 + exponent_sign, exponent_digits));
+  if (exponent_sign != 0 && p[e + 1] == '-') exponent = -exponent;
+  const int power = exponent - decimals;
+  if (power < -22 || power > 22) return false;
+  const double digits = static_cast<double>(whole);
+  const double magnitude =
+      power >= 0 ? digits * EXACT_POWERS_OF_TEN[power] : digits / EXACT_POWERS_OF_TEN[-power];
+  value = p[0] == '-' ? -magnitude : magnitude;
+  return true;
+#else
+  return read_short_number(p, p + length, value);
+#endif
+}
+
+}  // namespace teklind
