@@ -358,17 +358,17 @@ class FileMaker {
     style_.exponent_form = random_.chance(0.1);
     style_.odd_rate = random_.pick({0.0, 0.003, 0.03, 0.2});
     style_.fault_rate = random_.chance(0.6) ? 0.0 : random_.pick({0.0003, 0.003, 0.03});
-    style_.broken_rate = random_.chance(0.8) ? 0.0 : random_.pick({0.0003, 0.003});
+    style_.broken_rate = random_.chance(0.75) ? 0.0 : random_.pick({0.0003, 0.003});
   }
 
   void choose_sites() {
     const int count = random_.between(1, 7);
     for (int i = 0; i < count; ++i) {
-      if (random_.chance(0.8)) {
+      if (random_.chance(0.7)) {
         pool_.emplace_back(random_.pick(SITE_NAMES));
       } else {
         std::string name;
-        const int length = random_.between(1, 10);
+        const int length = random_.chance(0.4) ? 10 : random_.between(1, 9);
         for (int k = 0; k < length; ++k) {
           name +=
               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-"[random_.below(64)];
@@ -570,10 +570,11 @@ class FileMaker {
       case 0:  // too few items
         line.items.resize(static_cast<std::size_t>(random_.between(1, 3)));
         break;
-      case 1: {  // an identifier of 11 or more characters, mostly its group's own extended
+      case 1: {  // an identifier of 11 or more characters: its group's own, extended
         std::string& site = line.items[0];
-        while (site.size() < 11) site += random_.chance(0.5) ? "0" : "A";
-        if (random_.chance(0.3)) site += "X";
+        do {
+          site += random_.chance(0.5) ? "0" : "A";
+        } while (site.size() < 11 || random_.chance(0.2));
         break;
       }
       case 2:
