@@ -246,7 +246,7 @@ const std::string_view GOOD_ODD_VALUES[] = {
     "7.5", "12.345678", "-0.0", "-0", ".5", "5.", "1e3", "5.1193E+00", "1.0E37", "-1.0E37",
     "1.5d3", "1.5D-3", "1.5+3", "2-1", "1.5E+", "+2.5E-3", "1e22", "1e23", "1e-22", "1e-23",
     "9007199254740993", "123456789012345", "1234567890123456", "123456789012345e-22",
-    "999999999999999e22", "0.1000000000000000055511151231257827", "12345678901234567890123",
+    "999999999999999e22", "0.10000000000000000555111512", "12345678901234567890123",
     "0e999", "1e-400", "-1e-400", "0.000000000000000000001234", "000000000000000000000000000001",
     "-00000000000000000000000000001", "+.5", "-.5", "3.", "0", "1E+037", "1.7976931348623157E308",
     "4.9E-324", "2.2250738585072014E-308", "0.000000000000001", "1e0003", "1E-0", "1.0E-37",
@@ -456,7 +456,7 @@ class FileMaker {
 
   // Lines that are read without a message in any group.
   void odd(Line& line, std::int64_t time) {
-    switch (random_.between(0, 13)) {
+    switch (random_.between(0, 15)) {
       case 0:
         line.lead = separators();
         break;
@@ -521,14 +521,52 @@ class FileMaker {
         line.before +=
             std::string(static_cast<std::size_t>(random_.between(300, 320)), ' ') + "cut\n";
         break;
+      case 13:
+        line.items[3] = random_number();
+        break;
+      case 14:
+        line.items[2] = random_time(time);
+        break;
       default:  // date and time written as on the line before: nothing odd
         break;
     }
   }
 
+  // A number of any form the flow reader accepts: sign, digits with or
+  // without a point, exponent of either letter and case with or without sign.
+  std::string random_number() {
+    std::string text;
+    if (random_.chance(0.3)) text += random_.chance(0.5) ? '-' : '+';
+    const int whole = random_.between(0, 12);
+    const int decimals = random_.between(whole == 0 ? 1 : 0, 12);
+    for (int i = 0; i < whole; ++i) text += static_cast<char>('0' + random_.below(10));
+    if (decimals > 0 || random_.chance(0.2)) text += '.';
+    for (int i = 0; i < decimals; ++i) text += static_cast<char>('0' + random_.below(10));
+    if (random_.chance(0.4)) {
+      // Within the range of doubles, and no flow below -1.0E37.
+      text += random_.pick({'e', 'E', 'd', 'D'});
+      const int sign = random_.between(0, 2);
+      if (sign > 0) text += sign == 1 ? '-' : '+';
+      const int digits = sign == 1        ? random_.between(1, 3)
+                         : text[0] == '-' ? 1
+                                          : random_.between(1, 2);
+      for (int i = 0; i < digits; ++i) {
+        text += static_cast<char>('0' + random_.below(digits == 3 && i == 0 ? 3 : 10));
+      }
+    }
+    return text;
+  }
+
+  // The time of `time` with either separator in either place.
+  std::string random_time(std::int64_t time) {
+    const Calendar c = calendar(time);
+    return format("%02d%c%02d%c%02d", c.hour, random_.pick({':', '.'}), c.minute,
+                  random_.pick({':', '.'}), c.second);
+  }
+
   // Lines that bring a message when their site is read, and none otherwise.
   void fault(Line& line) {
-    switch (random_.between(0, 7)) {
+    switch (random_.between(0, 10)) {
       case 0:
         line.items[1] = std::string(random_.pick(BAD_DATES));
         break;
@@ -536,28 +574,37 @@ class FileMaker {
         line.items[2] = std::string(random_.pick(BAD_TIMES));
         break;
       case 2:
-        line.items[3] = std::string(random_.chance(0.2) ? random_.pick(TOO_LOW_VALUES)
-                                                        : random_.pick(BAD_VALUES));
+        line.items[3] = std::string(random_.pick(BAD_VALUES));
         break;
       case 3:
+      case 10:
+        line.items[3] = std::string(random_.pick(TOO_LOW_VALUES));
+        break;
+      case 4:
         line.items.push_back(std::string(random_.pick(BAD_MARKS)));
         line.gaps.push_back(" ");
         break;
-      case 4: {  // one character changed: a date, time or value that may still be good
+      case 5: {  // one character changed: a date, time or value that may still be good
         std::string& item = line.items[static_cast<std::size_t>(random_.between(1, 3))];
         item[random_.below(item.size())] = random_.chance(0.9)
                                                ? MUTATIONS[random_.below(MUTATIONS.size())]
                                                : random_.pick({'\r', '\0', '\x80', ' ', ','});
         break;
       }
-      case 5: {  // a carriage return, a NUL or a high byte inside an item
+      case 6: {  // a carriage return, a NUL or a high byte inside an item
         std::string& item = line.items[static_cast<std::size_t>(random_.between(1, 3))];
         item.insert(random_.below(item.size() + 1), 1, random_.pick({'\r', '\0', '\x80', '\xff'}));
         break;
       }
-      case 6:
+      case 7:
         line.end = random_.pick({"\r\r\n", "\r \n"});
         break;
+      case 8: {  // eight characters that look like a time
+        std::string& item = line.items[2];
+        item.clear();
+        for (int i = 0; i < 8; ++i) item += "0123456789:.+-:.1"[random_.below(17)];
+        break;
+      }
       default:
         line.items[3] += std::string(random_.between(14, 24), '7');  // a long mantissa
         break;
@@ -713,9 +760,9 @@ class FileMaker {
       case 1:
         return format("%02d/%02d:%04d", first, second, c.year);
       case 2:  // 16, 17 or 20 characters: the first field zero-padded
-        return format("%0*d/%02d/%04d", random_.pick({5, 6, 9}), first, second, c.year);
+        return format("%0*d/%02d/%04d", random_.pick({8, 9, 12}), first, second, c.year);
       case 3:  // over 20 characters: only the first 20 count
-        return format("%09d/%02d/%04d", first, second, c.year) +
+        return format("%012d/%02d/%04d", first, second, c.year) +
                std::string(random_.pick({"1", "/x", "99999"}));
       default:
         return format("+%d/%02d/%04d", first, second, c.year);
