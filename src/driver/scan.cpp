@@ -27,11 +27,10 @@ class SiteSampleScan {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
                  ScanPath path)
-      : name_(name),
-        factor_(factor),
-        table_(table),
-        samples_(samples),
-        fast_(path == ScanPath::Fast) {
+      : name_(name), factor_(factor), table_(table), samples_(samples), path_(path) {
+#if TEKLIND_WIDE_COLUMNS
+    wide_ = path_ == ScanPath::Fast && wide_columns_usable();
+#endif
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
     for (std::size_t j = 0; j < table_.requests.size(); ++j) {
@@ -46,11 +45,11 @@ class SiteSampleScan {
     // rest of the buffer is known to be blank and need not be blanked again.
     std::size_t used = LINE_LENGTH;
     for (;;) {
-      if (fast_) {
+      if (path_ != ScanPath::LineByLine) {
         if (group_requests_ == nullptr) {
-          pass_over_lines(reader, line);
+          pass_over(reader, line);
         } else {
-          collect_lines(reader, line);
+          collect(reader, line);
         }
       }
       if (!reader.next(text, LINE_LENGTH)) break;
@@ -67,6 +66,27 @@ class SiteSampleScan {
   }
 
  private:
+  void pass_over(LineReader& reader, std::int64_t& line) {
+#if TEKLIND_WIDE_COLUMNS
+    if (wide_) return pass_over_wide(reader, line);
+#endif
+    pass_over_lines<BaselineColumns>(reader, line);
+  }
+  void collect(LineReader& reader, std::int64_t& line) {
+#if TEKLIND_WIDE_COLUMNS
+    if (wide_) return collect_wide(reader, line);
+#endif
+    collect_lines<BaselineColumns>(reader, line);
+  }
+#if TEKLIND_WIDE_COLUMNS
+  WIDE_COLUMNS_CODE void pass_over_wide(LineReader& reader, std::int64_t& line) {
+    pass_over_lines<WideColumns>(reader, line);
+  }
+  WIDE_COLUMNS_CODE void collect_wide(LineReader& reader, std::int64_t& line) {
+    collect_lines<WideColumns>(reader, line);
+  }
+#endif
+
   // The lines of a group are mostly short and alike: the identifier written
   // exactly as on the line before, a date, a time and a value. Such lines are
   // split where they were read, 64 columns at a time, without being copied
@@ -85,10 +105,11 @@ class SiteSampleScan {
   };
 
   // Splits the line at p when it ends within 64 columns, before `end`.
+  template <class Columns>
   static bool short_line(const char* p, const char* end, ShortLine& line) {
     std::uint64_t items = 0;
     std::uint64_t feeds = 0;
-    window_masks(p, items, feeds);
+    Columns::window(p, items, feeds);
     const auto left = static_cast<std::size_t>(end - p);
     if (left < 64) feeds &= (std::uint64_t{1} << left) - 1;
     if (feeds == 0) return false;
@@ -146,12 +167,13 @@ class SiteSampleScan {
   // only for their item count and the length of their identifier: a line of
   // four or more items whose first item is the identifier as written on the
   // line before passes both.
+  template <class Columns>
   void pass_over_lines(LineReader& reader, std::int64_t& line) const {
     const char* p = reader.cursor();
     const char* const end = reader.limit();
     const WrittenId id(previous_written_.view().substr(0, written_length_));
     ShortLine split{};
-    while (p < end && short_line(p, end, split)) {
+    while (p < end && short_line<Columns>(p, end, split)) {
       const std::uint64_t fourth = drop_first(drop_first(drop_first(split.starts)));
       if (fourth == 0) break;
       const int first = first_of(split.starts);
@@ -166,6 +188,7 @@ class SiteSampleScan {
   // the identifier as written on the line before, the date as written on the
   // last line whose date was read afresh, a time hh:mm:ss, a short plain
   // value, and an optional mark x. Every check of READROSL holds for them.
+  template <class Columns>
   void collect_lines(LineReader& reader, std::int64_t& line) {
     const char* p = reader.cursor();
     const char* const end = reader.limit();
@@ -173,8 +196,17 @@ class SiteSampleScan {
     const SampleDateMemo& date = last_sample_date;
     const WrittenId date_id(std::string_view(date.text, date.length <= 16 ? date.length : 0));
     const bool date_usable = date.order == date_order && date.length > 0 && date.length <= 16;
+    const int date_length = static_cast<int>(date.length);
+    const std::int32_t day = date.day;
+    // Held in locals while the loop runs: stores into the sample table could
+    // otherwise be taken to change them.
+    std::int32_t count = count_;
+    std::int32_t* const days = samples_.days.get();
+    std::int32_t* const seconds_of_day = samples_.seconds.get();
+    double* const flows = samples_.flows.get();
+    std::int64_t lines = line;
     ShortLine split{};
-    while (p < end && date_usable && short_line(p, end, split)) {
+    while (p < end && date_usable && short_line<Columns>(p, end, split)) {
       // The first and last columns of items 1 to 4; a column of 64 stands
       // for an item the line does not have.
       std::uint64_t starts = split.starts;
@@ -187,7 +219,7 @@ class SiteSampleScan {
         starts = drop_first(starts);
         ends = drop_first(ends);
       }
-      if (first[3] == 64 || count_ == MAXSAMP) break;
+      if (first[3] == 64 || count == MAXSAMP) break;
       // The mark x, alone as the fifth item; items after it are not read.
       const bool excluded = starts != 0;
       if (excluded) {
@@ -195,22 +227,23 @@ class SiteSampleScan {
         if (first_of(ends) != mark || (p[mark] | 0x20) != 'x') break;
       }
       if (last[0] - first[0] + 1 != id.length || !id.at(p + first[0])) break;
-      if (last[1] - first[1] + 1 != static_cast<int>(date.length) || !date_id.at(p + first[1]))
-        break;
+      if (last[1] - first[1] + 1 != date_length || !date_id.at(p + first[1])) break;
       std::int32_t seconds = 0;
       if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
       double value = 0.0;
       if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
           value < LOWEST_SAMPLE_VALUE)
         break;
-      const auto c = static_cast<std::size_t>(count_);
-      samples_.days[c] = date.day;
-      samples_.seconds[c] = seconds;
-      samples_.flows[c] = value;
-      if (!excluded) ++count_;
-      ++line;
+      const auto c = static_cast<std::size_t>(count);
+      days[c] = day;
+      seconds_of_day[c] = seconds;
+      flows[c] = value;
+      count += excluded ? 0 : 1;
+      ++lines;
       p += split.feed + 1;
     }
+    count_ = count;
+    line = lines;
     reader.advance_to(p);
   }
 
@@ -309,7 +342,8 @@ class SiteSampleScan {
   double factor_;
   RequestTable& table_;
   SampleTable& samples_;
-  bool fast_;
+  ScanPath path_;
+  bool wide_ = false;  // the fast path uses the wider vector instructions
   std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
 
   std::int64_t line_ = 0;

@@ -11,10 +11,12 @@ namespace teklind {
 
 // How the lines are taken. `Fast` passes the common lines of a site sample
 // file straight from the read buffer and takes every other line through the
-// line buffer and the splitter; `LineByLine` takes every line that way. Both
-// give the same results, messages and line numbers: the second is the plain
-// reading against which the first is checked.
-enum class ScanPath { Fast, LineByLine };
+// line buffer and the splitter; it uses the wider vector instructions where
+// the processor has them, and `FastBaseline` never does. `LineByLine` takes
+// every line through the line buffer. All three give the same results,
+// messages and line numbers: the last is the plain reading against which the
+// other two are checked.
+enum class ScanPath { Fast, FastBaseline, LineByLine };
 
 // Reads the site sample file open on `slot` and fills in the result of every
 // request. `factor` is the number of flow time units in one day.

@@ -12,6 +12,19 @@
 #include <emmintrin.h>
 #endif
 
+// The wider vector instructions are used where the processor has them,
+// chosen when the program runs; the program itself is built for every
+// processor of its family.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TEKLIND_WIDE_COLUMNS 1
+// Marks a function whose whole body, with everything it calls inlined, is
+// compiled for those instructions.
+#define WIDE_COLUMNS_CODE [[gnu::flatten, gnu::target("avx2,bmi,bmi2,popcnt")]]
+#else
+#define TEKLIND_WIDE_COLUMNS 0
+#endif
+
 namespace teklind {
 
 inline constexpr std::int32_t MAXITEM = 100;
@@ -42,37 +55,75 @@ namespace teklind {
 [[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
                                       std::size_t filled = LINE_LENGTH);
 
-// The 64 characters from p on as two masks: in `items` bit i is set when
-// p[i] belongs to an item (is not a blank, comma or tab), in `feeds` when
-// p[i] is a line feed. All 64 must be readable. Lets a caller split a short
-// line straight where it was read, without copying it to line_buffer.
-inline void window_masks(const char* p, std::uint64_t& items, std::uint64_t& feeds) {
+// Column masks of a 64-column window: in `items` bit i is set when p[i]
+// belongs to an item (is not a blank, comma or tab), in `feeds` when p[i] is
+// a line feed. All 64 characters must be readable. They let a caller split a
+// short line straight where it was read, without copying it to line_buffer.
+// This one uses only what every processor the program runs on has.
+struct BaselineColumns {
+  static void window(const char* p, std::uint64_t& items, std::uint64_t& feeds) {
 #if defined(__SSE2__)
-  std::uint64_t separators = 0;
-  std::uint64_t lf = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const __m128i s = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
-    separators |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(s)))
-                  << (16 * i);
-    lf |= static_cast<std::uint64_t>(
-              static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))))
-          << (16 * i);
-  }
-  items = ~separators;
-  feeds = lf;
+    std::uint64_t separators = 0;
+    std::uint64_t lf = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i s = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+      separators |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(s)))
+                    << (16 * i);
+      lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))))
+            << (16 * i);
+    }
+    items = ~separators;
+    feeds = lf;
 #else
-  items = 0;
-  feeds = 0;
-  for (int i = 0; i < 64; ++i) {
-    const char c = p[i];
-    if (c != ' ' && c != ',' && c != '\t') items |= std::uint64_t{1} << i;
-    if (c == '\n') feeds |= std::uint64_t{1} << i;
-  }
+    items = 0;
+    feeds = 0;
+    for (int i = 0; i < 64; ++i) {
+      const char c = p[i];
+      if (c != ' ' && c != ',' && c != '\t') items |= std::uint64_t{1} << i;
+      if (c == '\n') feeds |= std::uint64_t{1} << i;
+    }
 #endif
+  }
+};
+
+#if TEKLIND_WIDE_COLUMNS
+// The same masks from two 32-column loads, on processors with the wider
+// vector instructions. Code that calls it must itself be compiled for them
+// (WIDE_COLUMNS_CODE) and run only where wide_columns_usable() says so.
+struct WideColumns {
+  [[gnu::target("avx2")]] static void window(const char* p, std::uint64_t& items,
+                                             std::uint64_t& feeds) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i sa =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, blank), _mm256_cmpeq_epi8(a, comma)),
+                        _mm256_cmpeq_epi8(a, tab));
+    const __m256i sb =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, blank), _mm256_cmpeq_epi8(b, comma)),
+                        _mm256_cmpeq_epi8(b, tab));
+    const auto low = [](int m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m));
+    };
+    items = ~(low(_mm256_movemask_epi8(sa)) | low(_mm256_movemask_epi8(sb)) << 32);
+    feeds = low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf))) |
+            low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf))) << 32;
+  }
+};
+
+// Whether this processor has the instructions of WIDE_COLUMNS_CODE.
+inline bool wide_columns_usable() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
+#endif
 
 // The text of item k (1..MAXITEM) of the last split.
 inline std::string_view line_item(std::int32_t k) {

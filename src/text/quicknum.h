@@ -108,11 +108,11 @@ inline std::uint64_t leading_digits_value(std::uint64_t chunk, int n) {
 }
 
 // read_short_number for a text of `length` characters from p, with at least
-// 32 bytes from p readable. The characters are classed sixteen at a time and
-// the digits taken eight at a time, without a branch per character: flows
-// written in changing forms cost no mispredicted branches. It accepts the
-// same forms with at most eight digits before and eight after the point
-// (fifteen in all), and reads those to the same value.
+// 32 bytes from p readable. The characters are classed sixteen at a time,
+// and a mantissa of at most eight characters, its point taken out, is read
+// as one eight-digit number: no branch depends on the digits, so flows
+// written in changing forms cost no mispredicted branches. Other texts are
+// read by read_short_number. Either way the value is the same.
 inline bool read_short_number_in_place(const char* p, int length, double& value) {
 #if defined(__SSE2__)
   if (length > 16) return read_short_number(p, p + length, value);
@@ -128,40 +128,43 @@ inline bool read_short_number_in_place(const char* p, int length, double& value)
   const unsigned sign = bits(
       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
 
-  // Mantissa: columns from after a leading sign to the exponent letter.
-  const unsigned lead = sign & 1u;
+  // Mantissa: the columns from after a leading sign to the exponent letter,
+  // all digits but for at most one point.
+  const int lead = static_cast<int>(sign & 1u);
   const int e = letter != 0 ? std::countr_zero(letter) : length;
-  const unsigned mantissa = ((1u << e) - 1) & ~lead;
+  const unsigned mantissa = ((1u << e) - 1) & ~static_cast<unsigned>(lead);
   const unsigned dots = dot & mantissa;
-  const int point = dots != 0 ? std::countr_zero(dots) : e;
-  const int whole_digits = point - static_cast<int>(lead);
-  const int decimals = dots != 0 ? e - point - 1 : 0;
-  // Exponent: after the letter, an optional sign and one to three digits.
-  const int exponent_sign = letter != 0 ? static_cast<int>((sign >> (e + 1)) & 1u) : 0;
-  const int exponent_digits = letter != 0 ? length - e - 1 - exponent_sign : 0;
-  const unsigned exponent_columns =
-      in & ~((2u << e) - 1) & ~(static_cast<unsigned>(exponent_sign) << (e + 1));
-  const bool good = ((digit | dot) & mantissa) == mantissa && (dots & (dots - 1)) == 0 &&
-                    whole_digits + decimals > 0 && whole_digits <= 8 && decimals <= 8 &&
-                    whole_digits + decimals <= 15 &&
-                    (digit & exponent_columns) == exponent_columns &&
-                    (letter == 0 || (exponent_digits >= 1 && exponent_digits <= 3));
-  if (!good) return false;
+  const int width = e - lead;
+  const int digits = width - (dots != 0 ? 1 : 0);
+  // Exponent: after the letter an optional sign, then one to three digits.
+  const int after = letter != 0 ? e + 1 + static_cast<int>((sign >> (e + 1)) & 1u) : length;
+  const int exponent_digits = length - after;
+  const unsigned exponent_columns = in & ~((1u << after) - 1);
+  if (width > 8 || digits < 1 || (digit & mantissa) != (mantissa & ~dots) ||
+      (dots & (dots - 1)) != 0 || (digit & exponent_columns) != exponent_columns ||
+      (letter != 0 && (exponent_digits < 1 || exponent_digits > 3))) {
+    return read_short_number(p, p + length, value);
+  }
 
-  // The value of n (0..8) digits from q.
-  const auto digits_at = [](const char* q, int n) -> std::uint64_t {
-    return n == 0 ? 0 : leading_digits_value(eight_characters(q), n);
-  };
-  const std::uint64_t whole = digits_at(p + lead, whole_digits) * DECIMAL_SCALES[decimals] +
-                              digits_at(p + point + 1, decimals);
-  int exponent = static_cast<int>(digits_at(p + e + 1 + exponent_sign, exponent_digits));
-  if (exponent_sign != 0 && p[e + 1] == '-') exponent = -exponent;
+  // The mantissa's characters with the point taken out: those after it
+  // move down one place.
+  std::uint64_t chunk = eight_characters(p + lead);
+  const int point = dots != 0 ? std::countr_zero(dots) - lead : 8;
+  const std::uint64_t before =
+      point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
+  chunk = (chunk & before) | ((chunk >> 8) & ~before);
+  const double whole = static_cast<double>(leading_digits_value(chunk, digits));
+  int exponent = 0;
+  if (letter != 0) {
+    exponent = static_cast<int>(leading_digits_value(eight_characters(p + after), exponent_digits));
+    if (p[e + 1] == '-') exponent = -exponent;
+  }
+  const int decimals = dots != 0 ? width - 1 - point : 0;
   const int power = exponent - decimals;
-  if (power < -22 || power > 22) return false;
-  const double digits = static_cast<double>(whole);
+  if (power < -22 || power > 22) return read_short_number(p, p + length, value);
   const double magnitude =
-      power >= 0 ? digits * EXACT_POWERS_OF_TEN[power] : digits / EXACT_POWERS_OF_TEN[-power];
-  value = p[0] == '-' ? -magnitude : magnitude;
+      power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
+  value = lead != 0 && p[0] == '-' ? -magnitude : magnitude;
   return true;
 #else
   return read_short_number(p, p + length, value);
