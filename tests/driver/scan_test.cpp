@@ -270,7 +270,7 @@ const std::string_view BAD_MARKS[] = {
     "y", "xx", "0", "X1", "Y", "\x80", std::string_view("x\0", 2), "xX", "-"};
 const std::string_view SITE_NAMES[] = {
     "GAUGE1", "GAUGE10", "GAUGE100", "gauge1", "BORE1", "bore1x", "B12", "B1", "RIVERSIDE1", "A",
-    "Z9", "STN-04", "W\x80" "EIR", std::string_view("NUL\0ID", 6), "0123456789", "X", "x",
+    "Z9", "STN-04", "W\x80\x45IR", std::string_view("NUL\0ID", 6), "0123456789", "X", "x",
     "Weir.3", "LONGSITE_A", "LONGSITE_B"};
 // clang-format on
 const std::string_view MUTATIONS = "0123456789:./+-eEdDxX";
@@ -927,9 +927,7 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
       request_on("GAUGE1", NEW_YEAR_2000 + 3600, NEW_YEAR_2000 + 7200),
       request_on("BORE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("B12", NEW_YEAR_2000 - DAY, NEW_YEAR_2000 + 3 * DAY),
-      request_on("W\x80"
-                 "EIR",
-                 NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
+      request_on("W\x80\x45IR", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
   };
   constexpr std::size_t EDGE = std::size_t{1} << 18;  // the read buffer
   int n[4] = {};
@@ -944,95 +942,100 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
     std::string text;
     std::string message;  // of the plain reading; "" when the scan completes
   };
+  // Most odd lines follow plain lines of their group, where the fast path
+  // takes lines in place.
+  const std::string head = group("GAUGE1", 2);
+  const std::string other = group("GAUGE10", 2);
   const Row rows[] = {
-      {"three items, site not asked for", group("GAUGE10", 2) + sample("GAUGE10", 2, "") + "\n",
-       insufficient(3)},
+      {"three items, site not asked for", other + sample("GAUGE10", 2, "") + "\n", insufficient(3)},
       {"eleven characters after a ten-character group",
        group("GAUGE10000", 2) + sample("GAUGE100001", 2) + "\n", too_long(3)},
       {"a longer identifier, then its prefix", group("GAUGE10", 3) + group("GAUGE1", 5, 3), ""},
       {"site, longer identifier, site again: the last group counts",
        group("GAUGE1", 4) + group("GAUGE10", 4, 4) + group("GAUGE1", 2, 8), ""},
       {"one group in changing case",
-       group("bore1", 1) + group("BORE1", 1, 1) + group("Bore1", 1, 2) + x_line, ""},
+       group("bore1", 2) + group("BORE1", 1, 2) + group("Bore1", 1, 3) + x_line, ""},
       {"lines of 63, 64 and 65 characters, then three items",
-       padded(sample("GAUGE10", 0), 63) + padded(sample("GAUGE10", 1), 64) +
-           padded(sample("GAUGE10", 2), 65) + sample("GAUGE10", 3, "") + "\n",
-       insufficient(4)},
+       other + padded(sample("GAUGE10", 2), 63) + padded(sample("GAUGE10", 3), 64) +
+           padded(sample("GAUGE10", 4), 65) + sample("GAUGE10", 5, "") + "\n",
+       insufficient(6)},
       {"three items on a line of 63 characters",
-       padded(sample("GAUGE10", 0, ""), 63) + group("GAUGE10", 2, 1), insufficient(1)},
+       other + padded(sample("GAUGE10", 2, ""), 63) + group("GAUGE10", 2, 3), insufficient(3)},
       {"values at columns 62 and 64, site not asked for",
-       at_column(sample("GAUGE10", 0, ""), 62, "1.5") +
-           at_column(sample("GAUGE10", 1, ""), 64, "1.5") + group("GAUGE10", 1, 2),
+       other + at_column(sample("GAUGE10", 2, ""), 62, "1.5") +
+           at_column(sample("GAUGE10", 3, ""), 64, "1.5") + group("GAUGE10", 1, 4),
        ""},
       {"values at columns 62 and 64, site asked for",
-       at_column(sample("GAUGE1", 0, ""), 62, "1.5") +
-           at_column(sample("GAUGE1", 1, ""), 64, "2.5") + group("GAUGE1", 1, 2),
+       head + at_column(sample("GAUGE1", 2, ""), 62, "1.5") +
+           at_column(sample("GAUGE1", 3, ""), 64, "2.5") + group("GAUGE1", 1, 4),
        ""},
       {"the time at column 64 and no value",
-       group("GAUGE10", 1) + at_column("GAUGE10 01/01/2000", 64, "00:15:00"), insufficient(2)},
-      {"a line of tabs", group("GAUGE10", 2) + "\t\t\n" + group("GAUGE10", 1, 2), insufficient(3)},
-      {"a line of commas", group("GAUGE10", 2) + ",,\n", insufficient(3)},
+       other + at_column("GAUGE10 01/01/2000", 64, "00:30:00"), insufficient(3)},
+      {"a line of tabs", other + "\t\t\n" + group("GAUGE10", 1, 2), insufficient(3)},
+      {"a line of commas", other + ",,\n", insufficient(3)},
       {"blank, empty and CR LF lines count in line numbers",
-       group("GAUGE1", 2) + "\n   \n\r\n" + group("GAUGE1", 1, 2) + "GAUGE1 x y\n",
-       insufficient(7)},
+       head + "\n   \n\r\n" + group("GAUGE1", 1, 2) + "GAUGE1 x y\n", insufficient(7)},
       {"a bad date, site not asked for",
-       group("GAUGE10", 2) + "GAUGE10 32/01/2000 00:30:00 1.5\n" + group("GAUGE1", 2), ""},
-      {"a bad date, site asked for", group("GAUGE1", 2) + "GAUGE1 29/02/2001 00:30:00 1.5\n",
+       other + "GAUGE10 32/01/2000 00:30:00 1.5\n" + group("GAUGE1", 2), ""},
+      {"a bad date, site asked for", head + "GAUGE1 29/02/2001 00:30:00 1.5\n", bad_date(3)},
+      {"the date before with a character more", head + "GAUGE1 01/01/20000 00:30:00 1.5\n",
+       bad_date(3)},
+      {"the date before with a character less", head + "GAUGE1 01/01/200 00:30:00 1.5\n",
        bad_date(3)},
       {"a date of 21 characters whose first 20 are good",
-       group("GAUGE1", 1) + "GAUGE1 000000000001/01/2000x 00:15:00 1.5\n", ""},
+       head + "GAUGE1 000000000001/01/2000x 00:30:00 1.5\n" + group("GAUGE1", 1, 3), ""},
       {"a date of 21 characters whose first 20 are not",
-       group("GAUGE1", 1) + "GAUGE1 0000000000001/01/2000 00:15:00 1.5\n", bad_date(2)},
+       head + "GAUGE1 0000000000001/01/2000 00:30:00 1.5\n", bad_date(3)},
       {"the date changes within a group", group("GAUGE1", 100), ""},
-      {"hour 24", "GAUGE1 01/01/2000 24:00:00 1\n", bad_time(1)},
-      {"second 60", group("GAUGE1", 1) + "GAUGE1 01/01/2000 23:59:60 1\n", bad_time(2)},
-      {"no seconds", group("GAUGE1", 1) + "GAUGE1 01/01/2000 12:30 1\n", bad_time(2)},
+      {"hour 24", head + "GAUGE1 01/01/2000 24:00:00 1\n", bad_time(3)},
+      {"second 60", head + "GAUGE1 01/01/2000 23:59:60 1\n", bad_time(3)},
+      {"a letter in the hour", head + "GAUGE1 01/01/2000 1a:00:00 1\n", bad_time(3)},
+      {"no seconds", head + "GAUGE1 01/01/2000 12:30 1\n", bad_time(3)},
       {"times of 7, 8 and 9 characters",
-       "GAUGE1 01/01/2000 -0:00:00 1\nGAUGE1 01/01/2000 1:00:00 1\n"
-       "GAUGE1 01/01/2000 +1:15:00 2\nGAUGE1 01/01/2000 001:30:00 3\n"
-       "GAUGE1 01/01/2000 01.45.00 4\nGAUGE1 01/01/2000 02:00.00 5\n",
+       head + "GAUGE1 01/01/2000 -0:30:00 1\nGAUGE1 01/01/2000 1:00:00 1\n"
+              "GAUGE1 01/01/2000 +1:15:00 2\nGAUGE1 01/01/2000 001:30:00 3\n"
+              "GAUGE1 01/01/2000 01.45.00 4\nGAUGE1 01/01/2000 02:00.00 5\n",
        ""},
       {"values at their limits and in odd forms",
-       "GAUGE1 01/01/2000 00:00:00 -1.0E37\nGAUGE1 01/01/2000 00:15:00 1.5E+\n"
-       "GAUGE1 01/01/2000 00:30:00 -0.0\nGAUGE1 01/01/2000 00:45:00 .5\n"
-       "GAUGE1 01/01/2000 01:00:00 5.\nGAUGE1 01/01/2000 01:15:00 1.0E37\n"
-       "GAUGE1 01/01/2000 01:30:00 12345678901234567890123\n"
-       "GAUGE1 01/01/2000 01:45:00 5.1193E+00\nGAUGE1 01/01/2000 02:00:00 1e-400\n",
+       head + "GAUGE1 01/01/2000 00:30:00 -1.0E37\nGAUGE1 01/01/2000 00:45:00 1.5E+\n"
+              "GAUGE1 01/01/2000 01:00:00 -0.0\nGAUGE1 01/01/2000 01:15:00 .5\n"
+              "GAUGE1 01/01/2000 01:30:00 5.\nGAUGE1 01/01/2000 01:45:00 1.0E37\n"
+              "GAUGE1 01/01/2000 02:00:00 12345678901234567890123\n"
+              "GAUGE1 01/01/2000 02:15:00 5.1193E+00\nGAUGE1 01/01/2000 02:30:00 1e-400\n"
+              "GAUGE1 01/01/2000 02:45:00 1234567890123456\n"
+              "GAUGE1 01/01/2000 03:00:00 0.000000000000001\n"
+              "GAUGE1 01/01/2000 03:15:00 999999999999999e22\n",
        ""},
-      {"below -1.0E37", group("GAUGE1", 1) + sample("GAUGE1", 1, "-1.1E37") + "\n", too_low(2)},
-      {"beyond the double range", sample("GAUGE1", 0, "1E400") + "\n", unreadable(1)},
-      {"two decimal points", sample("GAUGE1", 0, "1.2.3") + "\n", unreadable(1)},
-      {"a lone sign", sample("GAUGE1", 0, "+") + "\n", unreadable(1)},
-      {"a NUL byte in the value", sample("GAUGE1", 0, std::string_view("1\0", 2)) + "\n",
-       unreadable(1)},
-      {"a CR alone inside a line, site asked for", sample("GAUGE1", 0) + " \r x\n", bad_mark(1)},
-      {"a CR inside the value", sample("GAUGE1", 0) + "\r\r\n", unreadable(1)},
+      {"below -1.0E37", head + sample("GAUGE1", 2, "-1.1E37") + "\n", too_low(3)},
+      {"beyond the double range", head + sample("GAUGE1", 2, "1E400") + "\n", unreadable(3)},
+      {"two decimal points", head + sample("GAUGE1", 2, "1.2.3") + "\n", unreadable(3)},
+      {"a lone sign", head + sample("GAUGE1", 2, "+") + "\n", unreadable(3)},
+      {"a NUL byte in the value", head + sample("GAUGE1", 2, std::string_view("1\0", 2)) + "\n",
+       unreadable(3)},
+      {"a CR alone inside a line, site asked for", head + sample("GAUGE1", 2) + " \r x\n",
+       bad_mark(3)},
+      {"a CR inside the value", head + sample("GAUGE1", 2) + "\r\r\n", unreadable(3)},
       {"a CR inside a line, site not asked for",
-       sample("GAUGE10", 0) + "\r x\n" + sample("GAUGE10", 1) + "\r\r\n", ""},
+       other + sample("GAUGE10", 2) + "\r x\n" + sample("GAUGE10", 3) + "\r\r\n", ""},
       {"the mark x followed by a comma, and more items",
-       sample("GAUGE1", 0) + " x,\n" + sample("GAUGE1", 1) + " X y z\n" + group("GAUGE1", 1, 2),
+       head + sample("GAUGE1", 2) + " x,\n" + sample("GAUGE1", 3) + " X y z\n" +
+           group("GAUGE1", 1, 4),
        ""},
-      {"a fifth item xx", sample("GAUGE1", 0) + " xx\n", bad_mark(1)},
-      {"a comma in the value", sample("GAUGE1", 0, "1,5") + "\n", bad_mark(1)},
-      {"high bytes in an identifier",
-       group("W\x80"
-             "EIR",
-             2) +
-           group("w\x80"
-                 "eir",
-                 2, 2),
-       ""},
+      {"a fifth item xx", head + sample("GAUGE1", 2) + " xx\n", bad_mark(3)},
+      {"a fifth item y", head + sample("GAUGE1", 2) + " y\n", bad_mark(3)},
+      {"a comma in the value", head + sample("GAUGE1", 2, "1,5") + "\n", bad_mark(3)},
+      {"high bytes in an identifier", group("W\x80\x45IR", 2) + group("w\x80\x65ir", 2, 2), ""},
       {"a NUL byte in an identifier", group(std::string_view("NUL\0ID", 6), 3), ""},
-      {"the last line without a line feed", group("GAUGE1", 2) + sample("GAUGE1", 2), ""},
-      {"three items on the last line without a line feed",
-       group("GAUGE10", 2) + sample("GAUGE10", 2, ""), insufficient(3)},
-      {"a lone CR at the end", group("GAUGE1", 2) + "\r", ""},
+      {"the last line without a line feed", head + sample("GAUGE1", 2), ""},
+      {"three items on the last line without a line feed", other + sample("GAUGE10", 2, ""),
+       insufficient(3)},
+      {"a lone CR at the end", head + "\r", ""},
       {"an item after column 300 is not read",
-       sample("GAUGE1", 0) + " x" + std::string(300, ' ') + "y\n", ""},
+       head + sample("GAUGE1", 2) + " x" + std::string(300, ' ') + "y\n", ""},
       {"items only after column 300 make a blank line",
        std::string(300, ' ') + sample("GAUGE10", 0, "") + "\n" + sample("GAUGE1", 1, "") + "\n",
        insufficient(2)},
-      {"a value cut at column 300", at_column(sample("GAUGE1", 0, ""), 298, "1.5y"), ""},
+      {"a value cut at column 300", head + at_column(sample("GAUGE1", 2, ""), 298, "1.5y"), ""},
       {"a step back in time", group("GAUGE1", 1, 3) + group("GAUGE1", 1, 1) + group("GAUGE1", 1, 6),
        ""},
       {"the first two samples at one time",
