@@ -265,7 +265,7 @@ const std::string_view BAD_DATES[] = {
 const std::string_view BAD_TIMES[] = {
     "24:00:00", "23:59:60", "12:30", "12:60:00", "-1:00:00", "12:00:0a", "1:00:00:00", "12:00:",
     "12::00", "::", "1200:00", "12-00-00", "12/00/00", "-12:00:00", "0:0:-1", "12:30:1x",
-    "99:99:99", "\x80\x80:00:00", "2400:00", "1a:00:00"};
+    "99:99:99", "\x80\x80:00:00", "2400:00", "1a:00:00", "12:00:00x", "12:00:00.", "23:59:599"};
 const std::string_view BAD_MARKS[] = {
     "y", "xx", "0", "X1", "Y", "\x80", std::string_view("x\0", 2), "xX", "-"};
 const std::string_view SITE_NAMES[] = {
@@ -614,8 +614,9 @@ class FileMaker {
   // Lines that bring a message whichever site they are of.
   void broken(Line& line) {
     switch (random_.between(0, 3)) {
-      case 0:  // too few items
+      case 0:  // too few items, perhaps with separators after them
         line.items.resize(static_cast<std::size_t>(random_.between(1, 3)));
+        if (random_.chance(0.5)) line.trail = separators();
         break;
       case 1: {  // an identifier of 11 or more characters: its group's own, extended
         std::string& site = line.items[0];
@@ -971,6 +972,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        ""},
       {"the time at column 64 and no value",
        other + at_column("GAUGE10 01/01/2000", 64, "00:30:00"), insufficient(3)},
+      {"three items and a blank before CR LF", other + sample("GAUGE10", 2, "") + "\r\n",
+       insufficient(3)},
       {"a line of tabs", other + "\t\t\n" + group("GAUGE10", 1, 2), insufficient(3)},
       {"a line of commas", other + ",,\n", insufficient(3)},
       {"blank, empty and CR LF lines count in line numbers",
@@ -991,6 +994,9 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
       {"second 60", head + "GAUGE1 01/01/2000 23:59:60 1\n", bad_time(3)},
       {"a letter in the hour", head + "GAUGE1 01/01/2000 1a:00:00 1\n", bad_time(3)},
       {"no seconds", head + "GAUGE1 01/01/2000 12:30 1\n", bad_time(3)},
+      {"a good time and one character more", head + "GAUGE1 01/01/2000 12:00:00x 1\n", bad_time(3)},
+      {"nine characters whose first eight are another time",
+       head + "GAUGE1 01/01/2000 00:30:001 1\n" + group("GAUGE1", 1, 3), ""},
       {"times of 7, 8 and 9 characters",
        head + "GAUGE1 01/01/2000 -0:30:00 1\nGAUGE1 01/01/2000 1:00:00 1\n"
               "GAUGE1 01/01/2000 +1:15:00 2\nGAUGE1 01/01/2000 001:30:00 3\n"
