@@ -922,12 +922,14 @@ const std::string IMPROPER =
     " File sites.txt is an improper site sample file; check it with BORDMAK.";
 
 TEST_F(ScanPaths, AgreeAtEveryBoundary) {
-  // GAUGE1, BORE1, B12 and W\x80EIR are asked for; GAUGE10 and the rest are not.
+  // GAUGE1, BORE1, B12, RIVERSIDE2 and W\x80EIR are asked for; GAUGE10 and the
+  // rest are not.
   const std::vector<Request> requests = {
       request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("GAUGE1", NEW_YEAR_2000 + 3600, NEW_YEAR_2000 + 7200),
       request_on("BORE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("B12", NEW_YEAR_2000 - DAY, NEW_YEAR_2000 + 3 * DAY),
+      request_on("RIVERSIDE2", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("W\x80\x45IR", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
   };
   constexpr std::size_t EDGE = std::size_t{1} << 18;  // the read buffer
@@ -951,6 +953,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
       {"three items, site not asked for", other + sample("GAUGE10", 2, "") + "\n", insufficient(3)},
       {"eleven characters after a ten-character group",
        group("GAUGE10000", 2) + sample("GAUGE100001", 2) + "\n", too_long(3)},
+      {"identifiers alike in their first eight characters",
+       group("RIVERSIDE1", 2) + group("RIVERSIDE2", 2, 2) + group("RIVERSIDE1", 2, 4), ""},
       {"a longer identifier, then its prefix", group("GAUGE10", 3) + group("GAUGE1", 5, 3), ""},
       {"site, longer identifier, site again: the last group counts",
        group("GAUGE1", 4) + group("GAUGE10", 4, 4) + group("GAUGE1", 2, 8), ""},
@@ -1055,6 +1059,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        unreadable(n[2] + 1)},
       {"a bad mark at the read buffer's edge", edge_3 + sample("GAUGE1", 1) + " y\n",
        bad_mark(n[3] + 1)},
+      {"the last line without a line feed, after a full read buffer",
+       edge_3 + group("GAUGE10", 1) + group("GAUGE1", 8) + sample("GAUGE1", 8, "2"), ""},
   };
   int row_number = 0;
   for (const Row& row : rows) {
