@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,7 @@ class SiteSampleScan {
   // where it ends and where its items lie.
   struct ShortLine {
     int feed;              // the column of its line feed, counted from 0
+    std::uint64_t items;   // the columns of its items
     std::uint64_t starts;  // first column of each item
     std::uint64_t ends;    // last column of each item
   };
@@ -118,6 +120,7 @@ class SiteSampleScan {
     if (length > 0 && p[length - 1] == '\r') --length;
     items &= (std::uint64_t{1} << length) - 1;
     line.feed = feed;
+    line.items = items;
     line.starts = items & ~(items << 1);
     line.ends = items & ~(items >> 1);
     return true;
@@ -184,6 +187,134 @@ class SiteSampleScan {
     reader.advance_to(p);
   }
 
+  // The layout of a plain sample line read in full: lines of a group are
+  // mostly laid out alike, the same identifier, date and separators in the
+  // same columns, only the time and the value changing. A line equal to
+  // this one in every column before its value but the time's has the same
+  // first two items, already checked, and needs only its time and value
+  // read.
+  struct SteadyLayout {
+    alignas(32) char text[64] = {};  // the line's first 64 columns
+    std::uint64_t columns = 0;       // the columns that must be equal; none yet
+    int time = 0;                    // first column of the time, 8 columns wide
+    int value = 0;                   // first column of the value
+
+    void take(const char* line, int time_column, int value_column) {
+      // The time and the value must lie in the 32 columns classed from the
+      // time on, the value with at least one column after it.
+      if (value_column - time_column > 24) {
+        columns = 0;
+        return;
+      }
+      std::memcpy(text, line, sizeof text);
+      time = time_column;
+      value = value_column;
+      columns = ((std::uint64_t{1} << value) - 1) & ~(std::uint64_t{0xFF} << time);
+    }
+  };
+
+  // Reads the line at p when it is laid out as `layout` and ends, before
+  // `end`, right after a plain value: returns the column of its line feed
+  // and sets its seconds of day and value; otherwise returns 0.
+  template <class Columns>
+  static int steady_line(const char* p, const char* end, const SteadyLayout& layout,
+                         std::int32_t& seconds, double& value) {
+    if ((Columns::equal_columns(p, layout.text) & layout.columns) != layout.columns) return 0;
+    const char* const time = p + layout.time;
+    const SampleColumnClasses c = Columns::classes(time);
+    // hh:mm:ss, a colon or a full stop between the fields.
+    constexpr std::uint32_t TIME_DIGITS = 0xDB;
+    constexpr std::uint32_t TIME_STOPS = 0x24;
+    if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
+      return 0;
+    // The value runs from its column to the line's end (CR LF or LF).
+    const int at = layout.value - layout.time;
+    const std::uint32_t stops = (c.separator | c.end) >> at;
+    if (stops == 0) return 0;
+    const int width = std::countr_zero(stops);
+    const int stop = at + width;
+    int feed = stop;
+    if (time[stop] == '\r') ++feed;
+    if (time[feed] != '\n' || end - time <= feed) return 0;
+    if (width == 0 ||
+        !read_classed_number(time + at, width,
+                             {c.digit >> at, c.dot >> at, c.letter >> at, c.sign >> at}, value) ||
+        value < LOWEST_SAMPLE_VALUE)
+      return 0;
+    const std::uint64_t chunk = eight_characters(time);
+    std::uint64_t d = (chunk & 0xFFFF00FFFF00FFFF) - (0x3030303030303030 & 0xFFFF00FFFF00FFFF);
+    d = d * 10 + (d >> 8);
+    const auto h = static_cast<std::int32_t>(d & 0xFF);
+    const auto m = static_cast<std::int32_t>((d >> 24) & 0xFF);
+    const auto s = static_cast<std::int32_t>((d >> 48) & 0xFF);
+    if (h > 23 || m > 59 || s > 59) return 0;
+    seconds = h * 3600 + m * 60 + s;
+    return layout.time + feed;
+  }
+
+  // Where a run of lines laid out alike puts its samples, and how far it got.
+  struct SteadyRun {
+    std::int32_t* days;
+    std::int32_t* seconds;
+    double* flows;
+    std::int32_t day;
+    std::int32_t count;  // samples held
+    std::int64_t lines;  // lines read
+  };
+
+  // Reads the lines from p on while they are laid out as `layout`, into the
+  // sample table, and returns where it stopped. A loop of its own, compiled
+  // apart, so that its few values stay in registers.
+  template <class Columns>
+  static const char* steady_run(const char* p, const char* end, const SteadyLayout& layout,
+                                SteadyRun& run) {
+    std::int32_t* const days = run.days;
+    std::int32_t* const seconds_of_day = run.seconds;
+    double* const flows = run.flows;
+    const std::int32_t day = run.day;
+    std::int32_t count = run.count;
+    std::int64_t lines = run.lines;
+    while (count != MAXSAMP) {
+      std::int32_t seconds = 0;
+      double value = 0.0;
+      const int feed = steady_line<Columns>(p, end, layout, seconds, value);
+      if (feed == 0) break;
+      const auto c = static_cast<std::size_t>(count);
+      days[c] = day;
+      seconds_of_day[c] = seconds;
+      flows[c] = value;
+      ++count;
+      ++lines;
+      p += feed + 1;
+    }
+    run.count = count;
+    run.lines = lines;
+    return p;
+  }
+  [[gnu::noinline]] static const char* steady_run_baseline(const char* p, const char* end,
+                                                           const SteadyLayout& layout,
+                                                           SteadyRun& run) {
+    return steady_run<BaselineColumns>(p, end, layout, run);
+  }
+#if TEKLIND_WIDE_COLUMNS
+  [[gnu::noinline]] WIDE_COLUMNS_CODE static const char* steady_run_wide(const char* p,
+                                                                         const char* end,
+                                                                         const SteadyLayout& layout,
+                                                                         SteadyRun& run) {
+    return steady_run<WideColumns>(p, end, layout, run);
+  }
+#endif
+  template <class Columns>
+  static const char* read_steady_run(const char* p, const char* end, const SteadyLayout& layout,
+                                     SteadyRun& run) {
+#if TEKLIND_WIDE_COLUMNS
+    if constexpr (std::is_same_v<Columns, WideColumns>) {
+      return steady_run_wide(p, end, layout, run);
+    }
+#endif
+    return steady_run_baseline(p, end, layout, run);
+  }
+
   // Reads the plain lines of a group that a request names as its samples:
   // the identifier as written on the line before, the date as written on the
   // last line whose date was read afresh, a time hh:mm:ss, a short plain
@@ -205,8 +336,24 @@ class SiteSampleScan {
     std::int32_t* const seconds_of_day = samples_.seconds.get();
     double* const flows = samples_.flows.get();
     std::int64_t lines = line;
+
+    // Lines of a group are mostly laid out alike; see SteadyLayout.
+    SteadyLayout layout;
+
     ShortLine split{};
-    while (p < end && date_usable && short_line<Columns>(p, end, split)) {
+    while (p < end && date_usable) {
+      if (layout.columns != 0) {
+        SteadyRun run{days, seconds_of_day, flows, day, count, lines};
+        p = read_steady_run<Columns>(p, end, layout, run);
+        count = run.count;
+        lines = run.lines;
+        if (p >= end) break;
+      }
+      if (count == MAXSAMP) break;
+      std::int32_t seconds = 0;
+      double value = 0.0;
+      if (!short_line<Columns>(p, end, split)) break;
+
       // The first and last columns of items 1 to 4; a column of 64 stands
       // for an item the line does not have.
       std::uint64_t starts = split.starts;
@@ -219,7 +366,7 @@ class SiteSampleScan {
         starts = drop_first(starts);
         ends = drop_first(ends);
       }
-      if (first[3] == 64 || count == MAXSAMP) break;
+      if (first[3] == 64) break;
       // The mark x, alone as the fifth item; items after it are not read.
       const bool excluded = starts != 0;
       if (excluded) {
@@ -228,9 +375,7 @@ class SiteSampleScan {
       }
       if (last[0] - first[0] + 1 != id.length || !id.at(p + first[0])) break;
       if (last[1] - first[1] + 1 != date_length || !date_id.at(p + first[1])) break;
-      std::int32_t seconds = 0;
       if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
-      double value = 0.0;
       if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
           value < LOWEST_SAMPLE_VALUE)
         break;
@@ -240,6 +385,7 @@ class SiteSampleScan {
       flows[c] = value;
       count += excluded ? 0 : 1;
       ++lines;
+      layout.take(p, first[2], first[3]);
       p += split.feed + 1;
     }
     count_ = count;

@@ -55,6 +55,18 @@ namespace teklind {
 [[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
                                       std::size_t filled = LINE_LENGTH);
 
+// The classes of 32 columns of a sample line from its time on, one bit a
+// column, enough to check and read the time and the flow value after it.
+struct SampleColumnClasses {
+  std::uint32_t digit;      // 0 to 9
+  std::uint32_t dot;        // a full stop
+  std::uint32_t colon;      // a colon
+  std::uint32_t letter;     // e, E, d or D
+  std::uint32_t sign;       // + or -
+  std::uint32_t separator;  // a blank, comma or tab
+  std::uint32_t end;        // a line feed or a carriage return
+};
+
 // Column masks of a 64-column window: in `items` bit i is set when p[i]
 // belongs to an item (is not a blank, comma or tab), in `feeds` when p[i] is
 // a line feed. All 64 characters must be readable. They let a caller split a
@@ -88,6 +100,69 @@ struct BaselineColumns {
     }
 #endif
   }
+
+  // The classes of the 32 columns from p; all must be readable.
+  static SampleColumnClasses classes(const char* p) {
+#if defined(__SSE2__)
+    SampleColumnClasses c{};
+    for (int i = 0; i < 2; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+      const auto bits = [i](__m128i m) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(m)) << (16 * i);
+      };
+      c.digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                    _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+      c.dot |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+      c.colon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
+      c.letter |= bits(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
+                                    _mm_cmpeq_epi8(lower, _mm_set1_epi8('d'))));
+      c.sign |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+      c.separator |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+      c.end |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    }
+    return c;
+#else
+    SampleColumnClasses c{};
+    for (int i = 0; i < 32; ++i) {
+      const char ch = p[i];
+      const std::uint32_t bit = std::uint32_t{1} << i;
+      if (ch >= '0' && ch <= '9') c.digit |= bit;
+      if (ch == '.') c.dot |= bit;
+      if (ch == ':') c.colon |= bit;
+      if (ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') c.letter |= bit;
+      if (ch == '+' || ch == '-') c.sign |= bit;
+      if (ch == ' ' || ch == ',' || ch == '\t') c.separator |= bit;
+      if (ch == '\n' || ch == '\r') c.end |= bit;
+    }
+    return c;
+#endif
+  }
+
+  // Bit i set when a[i] equals b[i], for the first 64 columns of each.
+  static std::uint64_t equal_columns(const char* a, const char* b) {
+#if defined(__SSE2__)
+    std::uint64_t equal = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
+      equal |= static_cast<std::uint64_t>(
+                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))))
+               << (16 * i);
+    }
+    return equal;
+#else
+    std::uint64_t equal = 0;
+    for (int i = 0; i < 64; ++i) {
+      if (a[i] == b[i]) equal |= std::uint64_t{1} << i;
+    }
+    return equal;
+#endif
+  }
 };
 
 #if TEKLIND_WIDE_COLUMNS
@@ -115,6 +190,41 @@ struct WideColumns {
     items = ~(low(_mm256_movemask_epi8(sa)) | low(_mm256_movemask_epi8(sb)) << 32);
     feeds = low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf))) |
             low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf))) << 32;
+  }
+
+  [[gnu::target("avx2")]] static __m256i is(__m256i x, char c) {
+    return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+  }
+  [[gnu::target("avx2")]] static std::uint32_t bits(__m256i m) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+  }
+
+  [[gnu::target("avx2")]] static SampleColumnClasses classes(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i lower = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+    SampleColumnClasses c;
+    c.digit = bits(_mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
+                                    _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v)));
+    c.dot = bits(is(v, '.'));
+    c.colon = bits(is(v, ':'));
+    c.letter = bits(_mm256_or_si256(is(lower, 'e'), is(lower, 'd')));
+    c.sign = bits(_mm256_or_si256(is(v, '+'), is(v, '-')));
+    c.separator = bits(_mm256_or_si256(_mm256_or_si256(is(v, ' '), is(v, ',')), is(v, '\t')));
+    c.end = bits(_mm256_or_si256(is(v, '\n'), is(v, '\r')));
+    return c;
+  }
+
+  [[gnu::target("avx2")]] static std::uint64_t equal_columns(const char* a, const char* b) {
+    const auto half = [](int m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m));
+    };
+    return half(_mm256_movemask_epi8(
+               _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))))) |
+           half(_mm256_movemask_epi8(
+               _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)))))
+               << 32;
   }
 };
 

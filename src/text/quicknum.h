@@ -107,26 +107,27 @@ inline std::uint64_t leading_digits_value(std::uint64_t chunk, int n) {
   return d;
 }
 
-// read_short_number for a text of `length` characters from p, with at least
-// 32 bytes from p readable. The characters are classed sixteen at a time,
-// and a mantissa of at most eight characters, its point taken out, is read
-// as one eight-digit number: no branch depends on the digits, so flows
-// written in changing forms cost no mispredicted branches. Other texts are
-// read by read_short_number. Either way the value is the same.
-inline bool read_short_number_in_place(const char* p, int length, double& value) {
-#if defined(__SSE2__)
-  if (length > 16) return read_short_number(p, p + length, value);
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The classes of the characters of a short text, one bit a column.
+struct NumberColumns {
+  unsigned digit;   // 0 to 9
+  unsigned dot;     // a full stop
+  unsigned letter;  // e, E, d or D
+  unsigned sign;    // + or -
+};
+
+// read_short_number for a text of `length` (1..31) characters from p whose
+// character classes are given, with at least 8 bytes readable past each
+// place it reads from. A mantissa of at most eight characters, its point
+// taken out, is read as one eight-digit number: no branch depends on the
+// digits, so flows written in changing forms cost no mispredicted branches.
+// Other texts are read by read_short_number. Either way the value is the
+// same.
+inline bool read_classed_number(const char* p, int length, NumberColumns c, double& value) {
   const unsigned in = (1u << length) - 1;
-  const auto bits = [in](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)) & in; };
-  const unsigned digit = bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
-                                            _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
-  const unsigned dot = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-  const unsigned letter = bits(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
-                                            _mm_cmpeq_epi8(lower, _mm_set1_epi8('d'))));
-  const unsigned sign = bits(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+  const unsigned digit = c.digit & in;
+  const unsigned dot = c.dot & in;
+  const unsigned letter = c.letter & in;
+  const unsigned sign = c.sign & in;
 
   // Mantissa: the columns from after a leading sign to the exponent letter,
   // all digits but for at most one point.
@@ -166,6 +167,24 @@ inline bool read_short_number_in_place(const char* p, int length, double& value)
       power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
   value = lead != 0 && p[0] == '-' ? -magnitude : magnitude;
   return true;
+}
+
+// read_short_number for a text of `length` characters from p, with at least
+// 32 bytes from p readable: its characters are classed sixteen at a time.
+inline bool read_short_number_in_place(const char* p, int length, double& value) {
+#if defined(__SSE2__)
+  if (length > 16) return read_short_number(p, p + length, value);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const NumberColumns columns{bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                                 _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)))),
+                              bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
+                              bits(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
+                                                _mm_cmpeq_epi8(lower, _mm_set1_epi8('d')))),
+                              bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))))};
+  return read_classed_number(p, length, columns, value);
 #else
   return read_short_number(p, p + length, value);
 #endif
