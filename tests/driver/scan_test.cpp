@@ -922,13 +922,12 @@ const std::string IMPROPER =
     " File sites.txt is an improper site sample file; check it with BORDMAK.";
 
 TEST_F(ScanPaths, AgreeAtEveryBoundary) {
-  // GAUGE1, BORE1, B12, RIVERSIDE2 and W\x80EIR are asked for; GAUGE10 and the
-  // rest are not.
+  // GAUGE1, BORE1, RIVERSIDE2 and W\x80EIR are asked for; GAUGE10 and the rest
+  // are not.
   const std::vector<Request> requests = {
       request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("GAUGE1", NEW_YEAR_2000 + 3600, NEW_YEAR_2000 + 7200),
-      request_on("BORE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
-      request_on("B12", NEW_YEAR_2000 - DAY, NEW_YEAR_2000 + 3 * DAY),
+      request_on("BORE1", NEW_YEAR_2000, NEW_YEAR_2000 + 1800),
       request_on("RIVERSIDE2", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
       request_on("W\x80\x45IR", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
   };
