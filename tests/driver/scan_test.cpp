@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -66,11 +67,8 @@ Outcome run_scan(const Trial& trial, ScanPath path, SampleTable& samples) {
   testing::reset_shared_state();
   testing::FakeConsole console;
   date_order = trial.order;
-  // The same leftovers in the sample table for both paths.
-  std::fill_n(samples.days.get(), MAXSAMP, 0);
-  std::fill_n(samples.seconds.get(), MAXSAMP, 0);
-  std::fill_n(samples.flows.get(), MAXSAMP, 0.0);
-
+  // The sample table keeps what the last run left: entries beyond the
+  // samples of a group are never read.
   Outcome outcome;
   const std::int32_t slot = FIND_FREE_SLOT();
   if (!open_input_slot(slot, FILE_NAME, "site sample file " + std::string(FILE_NAME))) {
@@ -337,6 +335,30 @@ class FileMaker {
     return trial;
   }
 
+  // A short file of one or two sites, mostly asked for, with at most one
+  // faulty line, which mostly stands among plain lines of its group: where
+  // the fast path takes lines in place, and where a message ends the run.
+  Trial make_short() {
+    Trial trial;
+    choose_style();
+    style_.fault_rate = 0;
+    style_.broken_rate = 0;
+    trial.order = style_.order;
+    pool_.emplace_back(random_.pick(SITE_NAMES));
+    if (random_.chance(0.3)) pool_.emplace_back(random_.pick(SITE_NAMES));
+    limit_ = random_.between(5, 60);
+    faulty_line_ = random_.chance(0.9) ? random_.between(3, limit_) : 0;
+    while (lines_ < limit_) write_group(false);
+    trial.text = std::move(text_);
+    trial.requests = make_requests();
+    for (const auto& [site, times] : times_) {
+      if (random_.chance(0.8)) {
+        trial.requests.push_back(request_on(site, times.starts.back(), times.group_last));
+      }
+    }
+    return trial;
+  }
+
  private:
   struct SiteTimes {
     std::int64_t first = 0;
@@ -384,9 +406,9 @@ class FileMaker {
     std::string site = random_.pick(pool_);
     if (random_.chance(0.1)) site = changed_case(site);
     const int kind = random_.between(0, 99);
-    const int count = kind < 65   ? random_.between(100, 600)
-                      : kind < 85 ? random_.between(1, 10)
-                                  : random_.between(10, 100);
+    const int count = std::min(limit_ - lines_, kind < 65   ? random_.between(100, 600)
+                                                : kind < 85 ? random_.between(1, 10)
+                                                            : random_.between(10, 100));
     static constexpr std::int64_t STEPS[] = {1, 60, 300, 3600, DAY};
     const std::int64_t step = random_.chance(0.9) ? 900 : random_.pick(STEPS);
     const std::string key = upper(site);
@@ -425,9 +447,11 @@ class FileMaker {
     const bool edge = text_.size() + 3000 > BUFFER && (offset > BUFFER - 3000 || offset < 1500);
     const double boost = edge ? 10 : 1;
     const bool is_odd = random_.chance(style_.odd_rate * boost + (edge ? 0.1 : 0));
-    const bool is_fault = random_.chance(style_.fault_rate * boost);
-    const bool is_broken = random_.chance(style_.broken_rate * boost);
     ++lines_;
+    const bool faulty = lines_ == faulty_line_;
+    const bool is_fault =
+        random_.chance(style_.fault_rate * boost) || (faulty && random_.chance(0.8));
+    const bool is_broken = random_.chance(style_.broken_rate * boost) || (faulty && !is_fault);
     if (!is_odd && !is_fault && !is_broken) {
       text_ += site;
       if (style_.columns) {
@@ -566,7 +590,7 @@ class FileMaker {
 
   // Lines that bring a message when their site is read, and none otherwise.
   void fault(Line& line) {
-    switch (random_.between(0, 10)) {
+    switch (random_.between(0, 11)) {
       case 0:
         line.items[1] = std::string(random_.pick(BAD_DATES));
         break;
@@ -577,7 +601,7 @@ class FileMaker {
         line.items[3] = std::string(random_.pick(BAD_VALUES));
         break;
       case 3:
-      case 10:
+      case 11:
         line.items[3] = std::string(random_.pick(TOO_LOW_VALUES));
         break;
       case 4:
@@ -603,6 +627,12 @@ class FileMaker {
         std::string& item = line.items[2];
         item.clear();
         for (int i = 0; i < 8; ++i) item += "0123456789:.+-:.1"[random_.below(17)];
+        break;
+      }
+      case 9: {  // the time with one character changed
+        std::string& item = line.items[2];
+        item[random_.below(item.size())] =
+            random_.pick({'/', ':', '.', 'a', '+', '-', '9', '\x80'});
         break;
       }
       default:
@@ -817,6 +847,8 @@ class FileMaker {
   std::string date_;
   std::string text_;
   int lines_ = 0;
+  int limit_ = std::numeric_limits<int>::max();  // lines at most
+  int faulty_line_ = 0;
 };
 
 // The end of a run in a few words, to show that the files reach every kind.
@@ -853,6 +885,13 @@ TEST_F(ScanPaths, AgreeOnRandomSiteSampleFiles) {
     EXPECT_TRUE(kinds.contains(kind)) << kind;
   }
   EXPECT_GT(volumes, SEEDS / 2);
+}
+
+TEST_F(ScanPaths, AgreeOnShortFilesWithOneFaultyLine) {
+  for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
+    ASSERT_EQ(compare(FileMaker(seed).make_short(), "short-" + std::to_string(seed)), "")
+        << "seed " << seed;
+  }
 }
 
 // --- the exact boundaries, one row each -------------------------------------
@@ -996,6 +1035,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
       {"hour 24", head + "GAUGE1 01/01/2000 24:00:00 1\n", bad_time(3)},
       {"second 60", head + "GAUGE1 01/01/2000 23:59:60 1\n", bad_time(3)},
       {"a letter in the hour", head + "GAUGE1 01/01/2000 1a:00:00 1\n", bad_time(3)},
+      {"a colon in the minutes", head + "GAUGE1 01/01/2000 00:3::00 1.50\n", bad_time(3)},
+      {"a letter in the seconds", head + "GAUGE1 01/01/2000 00:30:0a 1.50\n", bad_time(3)},
       {"no seconds", head + "GAUGE1 01/01/2000 12:30 1\n", bad_time(3)},
       {"a good time and one character more", head + "GAUGE1 01/01/2000 12:00:00x 1\n", bad_time(3)},
       {"nine characters whose first eight are another time",
