@@ -1112,14 +1112,18 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
 }
 
 // A group may hold MAXSAMP usable samples; any further line ends the run,
-// even one marked x.
+// a plain one or one marked x.
 TEST_F(ScanPaths, AgreeAtTheSampleLimit) {
-  const Trial trial{group("GAUGE1", MAXSAMP) + sample("GAUGE1", MAXSAMP) + " x\n",
-                    {request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY)}};
-  Outcome plain;
-  EXPECT_EQ(compare(trial, "sample-limit", &plain), "");
-  EXPECT_EQ(plain.message,
-            " Too many samples for site GAUGE1. Increase MAXSAMP and re-compile program.");
+  const std::string full = group("GAUGE1", MAXSAMP);
+  for (const char* further : {"", " x"}) {
+    const Trial trial{full + sample("GAUGE1", MAXSAMP) + further + "\n",
+                      {request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY)}};
+    Outcome plain;
+    EXPECT_EQ(compare(trial, "sample-limit", &plain), "") << further;
+    EXPECT_EQ(plain.message,
+              " Too many samples for site GAUGE1. Increase MAXSAMP and re-compile program.")
+        << further;
+  }
 }
 
 }  // namespace
