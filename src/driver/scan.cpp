@@ -166,6 +166,35 @@ class SiteSampleScan {
   static int first_of(std::uint64_t mask) { return std::countr_zero(mask); }
   static std::uint64_t drop_first(std::uint64_t mask) { return mask & (mask - 1); }
 
+  // The line feeds from a place in the read buffer on, found 64 columns at a
+  // time. Each line's end is then known without waiting for the line before
+  // it to be looked at, so that the processor can work on several lines at
+  // once.
+  template <class Columns>
+  struct FeedScan {
+    const char* block;
+    const char* end;
+    std::uint64_t feeds;
+
+    static std::uint64_t within(std::ptrdiff_t left) {
+      return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+    }
+    FeedScan(const char* p, const char* limit)
+        : block(p), end(limit), feeds(Columns::feeds(p) & within(limit - p)) {}
+
+    // The next line feed before `end`, or null.
+    const char* next() {
+      while (feeds == 0) {
+        block += 64;
+        if (block >= end) return nullptr;
+        feeds = Columns::feeds(block) & within(end - block);
+      }
+      const char* const feed = block + std::countr_zero(feeds);
+      feeds &= feeds - 1;
+      return feed;
+    }
+  };
+
   // Passes over the lines of a group that no request names, which are tested
   // only for their item count and the length of their identifier: a line of
   // four or more items whose first item is the identifier as written on the
@@ -175,15 +204,31 @@ class SiteSampleScan {
     const char* p = reader.cursor();
     const char* const end = reader.limit();
     const WrittenId id(previous_written_.view().substr(0, written_length_));
-    ShortLine split{};
-    while (p < end && short_line<Columns>(p, end, split)) {
-      const std::uint64_t fourth = drop_first(drop_first(drop_first(split.starts)));
-      if (fourth == 0) break;
-      const int first = first_of(split.starts);
-      if (first_of(split.ends) - first + 1 != id.length || !id.at(p + first)) break;
-      ++line;
-      p += split.feed + 1;
+    std::int64_t lines = line;
+    if (p < end) {
+      FeedScan<Columns> scan(p, end);
+      for (;;) {
+        const char* const feed = scan.next();
+        if (feed == nullptr || feed - p >= 64) break;
+        int length = static_cast<int>(feed - p);
+        if (length > 0 && p[length - 1] == '\r') --length;
+        const std::uint64_t items = Columns::items(p) & ((std::uint64_t{1} << length) - 1);
+        const std::uint64_t starts = items & ~(items << 1);
+        if (drop_first(drop_first(drop_first(starts))) == 0) break;
+        // The identifier as written on the line before, followed by a
+        // separator; mostly it stands in the first column.
+        if ((items & 1) != 0) {
+          if (((items >> id.length) & 1) != 0 || !id.at(p)) break;
+        } else {
+          const int first = first_of(starts);
+          const int first_end = first_of(items & ~(items >> 1));
+          if (first_end - first + 1 != id.length || !id.at(p + first)) break;
+        }
+        ++lines;
+        p = feed + 1;
+      }
     }
+    line = lines;
     reader.advance_to(p);
   }
 
@@ -213,45 +258,6 @@ class SiteSampleScan {
     }
   };
 
-  // Reads the line at p when it is laid out as `layout` and ends, before
-  // `end`, right after a plain value: returns the column of its line feed
-  // and sets its seconds of day and value; otherwise returns 0.
-  template <class Columns>
-  static int steady_line(const char* p, const char* end, const SteadyLayout& layout,
-                         std::int32_t& seconds, double& value) {
-    if ((Columns::equal_columns(p, layout.text) & layout.columns) != layout.columns) return 0;
-    const char* const time = p + layout.time;
-    const SampleColumnClasses c = Columns::classes(time);
-    // hh:mm:ss, a colon or a full stop between the fields.
-    constexpr std::uint32_t TIME_DIGITS = 0xDB;
-    constexpr std::uint32_t TIME_STOPS = 0x24;
-    if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
-      return 0;
-    // The value runs from its column to the line's end (CR LF or LF).
-    const int at = layout.value - layout.time;
-    const std::uint32_t stops = (c.separator | c.end) >> at;
-    if (stops == 0) return 0;
-    const int width = std::countr_zero(stops);
-    const int stop = at + width;
-    int feed = stop;
-    if (time[stop] == '\r') ++feed;
-    if (time[feed] != '\n' || end - time <= feed) return 0;
-    if (width == 0 ||
-        !read_classed_number(time + at, width,
-                             {c.digit >> at, c.dot >> at, c.letter >> at, c.sign >> at}, value) ||
-        value < LOWEST_SAMPLE_VALUE)
-      return 0;
-    const std::uint64_t chunk = eight_characters(time);
-    std::uint64_t d = (chunk & 0xFFFF00FFFF00FFFF) - (0x3030303030303030 & 0xFFFF00FFFF00FFFF);
-    d = d * 10 + (d >> 8);
-    const auto h = static_cast<std::int32_t>(d & 0xFF);
-    const auto m = static_cast<std::int32_t>((d >> 24) & 0xFF);
-    const auto s = static_cast<std::int32_t>((d >> 48) & 0xFF);
-    if (h > 23 || m > 59 || s > 59) return 0;
-    seconds = h * 3600 + m * 60 + s;
-    return layout.time + feed;
-  }
-
   // Where a run of lines laid out alike puts its samples, and how far it got.
   struct SteadyRun {
     std::int32_t* days;
@@ -262,33 +268,130 @@ class SiteSampleScan {
     std::int64_t lines;  // lines read
   };
 
-  // Reads the lines from p on while they are laid out as `layout`, into the
-  // sample table, and returns where it stopped. A loop of its own, compiled
-  // apart, so that its few values stay in registers.
+  // Hides what `value` holds from the compiler, which then keeps it where it
+  // is instead of building it again where it is used.
+  template <class T>
+  static void opaque(T& value) {
+#if defined(__GNUC__)
+    asm("" : "+m"(value));
+#endif
+  }
+
+  // Reads a number of `width` characters at p written as a decimal of at
+  // most eight characters and an exponent of a letter, an optional sign and one
+  // to three digits (5.1193E+00), given the columns of its digits, full
+  // stops and other number characters (letters and signs). Returns false
+  // for any other form, which the general reading then takes.
+  static bool exponent_form(const char* p, int width, std::uint32_t digit, std::uint32_t dot,
+                            std::uint32_t other, double& value) {
+    const std::uint32_t in = (std::uint32_t{1} << width) - 1;
+    other &= in;
+    digit &= in;
+    if (other == 0) return false;
+    const int letter = std::countr_zero(other);
+    const int sign = p[letter + 1] == '+' || p[letter + 1] == '-' ? 1 : 0;
+    const int after = letter + 1 + sign;
+    const int count = width - after;
+    const std::uint32_t exponent_columns = in & ~((std::uint32_t{1} << after) - 1);
+    const std::uint32_t mantissa = (std::uint32_t{1} << letter) - 1;
+    const std::uint32_t dots = dot & mantissa;
+    const int digits = letter - (dots != 0 ? 1 : 0);
+    const char mark = static_cast<char>(p[letter] | 0x20);
+    if ((mark != 'e' && mark != 'd') || count < 1 || count > 3 ||
+        (digit & exponent_columns) != exponent_columns ||
+        (digit & mantissa) != (mantissa & ~dots) || (dots & (dots - 1)) != 0 || digits < 1 ||
+        letter > 8) {
+      return false;
+    }
+    int exponent = static_cast<int>(leading_digits_value(eight_characters(p + after), count));
+    if (sign != 0 && p[letter + 1] == '-') exponent = -exponent;
+    const int point = dots != 0 ? std::countr_zero(dots) : 8;
+    std::uint64_t chunk = eight_characters(p);
+    const std::uint64_t before =
+        point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
+    chunk = (chunk & before) | ((chunk >> 8) & ~before);
+    const double whole = static_cast<double>(leading_digits_value(chunk, digits));
+    const int power = exponent - (dots != 0 ? letter - 1 - point : 0);
+    if (power < -22 || power > 22) return false;
+    value = power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
+    return true;
+  }
+
+  // Reads the lines from p on while they are laid out as `layout` and end,
+  // before `end`, right after their value, into the sample table; returns
+  // where it stopped. A loop of its own, compiled apart, so that its few
+  // values stay in registers.
   template <class Columns>
-  static const char* steady_run(const char* p, const char* end, const SteadyLayout& layout,
+  static const char* steady_run(const char* p, const char* const end, const SteadyLayout& layout,
                                 SteadyRun& run) {
+    const char* const text = layout.text;
+    const std::uint64_t columns = layout.columns;
+    const int time_column = layout.time;
+    const int value_column = layout.value;
+    const int at = value_column - time_column;  // the value's column from the time's
     std::int32_t* const days = run.days;
     std::int32_t* const seconds_of_day = run.seconds;
     double* const flows = run.flows;
     const std::int32_t day = run.day;
+    const std::int32_t first_count = run.count;
     std::int32_t count = run.count;
-    std::int64_t lines = run.lines;
+    typename Columns::Constants constants = Columns::constants();
+    opaque(constants);
+    const bool within_32 = (columns >> 32) == 0;  // mostly: the value starts by column 32
     while (count != MAXSAMP) {
-      std::int32_t seconds = 0;
+      const std::uint64_t equal =
+          within_32 ? Columns::equal_columns32(p, text) : Columns::equal_columns(p, text);
+      if ((equal & columns) != columns) break;
+      const char* const time = p + time_column;
+      const SampleColumnClasses c = Columns::classes(time, constants);
+      constexpr std::uint32_t TIME_DIGITS = 0xDB;
+      constexpr std::uint32_t TIME_STOPS = 0x24;
+      if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
+        break;
+      const std::uint32_t stops = c.stop >> at;
+      if (stops == 0) break;
+      const int width = std::countr_zero(stops);
+      int feed = at + width;
+      if (time[feed] == '\r') ++feed;
+      if (time[feed] != '\n' || end - time <= feed || width == 0) break;
+      const std::uint32_t in = (std::uint32_t{1} << width) - 1;
+      // A plain decimal of at most eight characters, as most flows are, is
+      // read here at once; any other number by the general short-number
+      // reading.
+      const char* const number = time + at;
+      const std::uint32_t dots = (c.dot >> at) & in;
+      const int digits = width - (dots != 0 ? 1 : 0);
       double value = 0.0;
-      const int feed = steady_line<Columns>(p, end, layout, seconds, value);
-      if (feed == 0) break;
-      const auto c = static_cast<std::size_t>(count);
-      days[c] = day;
-      seconds_of_day[c] = seconds;
-      flows[c] = value;
+      if (((c.digit >> at) & in) == (in & ~dots) && (dots & (dots - 1)) == 0 && width <= 8 &&
+          digits >= 1) {
+        const int point = dots != 0 ? std::countr_zero(dots) : 8;
+        std::uint64_t chunk = eight_characters(number);
+        const std::uint64_t before =
+            point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
+        chunk = (chunk & before) | ((chunk >> 8) & ~before);
+        const double whole = static_cast<double>(leading_digits_value(chunk, digits));
+        value = dots != 0 ? whole / EXACT_POWERS_OF_TEN[width - 1 - point] : whole;
+      } else if (!exponent_form(number, width, c.digit >> at, c.dot >> at, c.other >> at, value) &&
+                 (!read_short_number_in_place(number, width, value) ||
+                  value < LOWEST_SAMPLE_VALUE)) {
+        break;
+      }
+      const std::uint64_t chunk = eight_characters(time);
+      std::uint64_t d = (chunk & 0xFFFF00FFFF00FFFF) - (0x3030303030303030 & 0xFFFF00FFFF00FFFF);
+      d = d * 10 + (d >> 8);
+      const auto h = static_cast<std::int32_t>(d & 0xFF);
+      const auto m = static_cast<std::int32_t>((d >> 24) & 0xFF);
+      const auto s = static_cast<std::int32_t>((d >> 48) & 0xFF);
+      if (h > 23 || m > 59 || s > 59) break;
+      const auto k = static_cast<std::size_t>(count);
+      days[k] = day;
+      seconds_of_day[k] = h * 3600 + m * 60 + s;
+      flows[k] = value;
       ++count;
-      ++lines;
-      p += feed + 1;
+      p = time + feed + 1;
     }
     run.count = count;
-    run.lines = lines;
+    run.lines += count - first_count;  // one sample a line
     return p;
   }
   [[gnu::noinline]] static const char* steady_run_baseline(const char* p, const char* end,
@@ -324,11 +427,13 @@ class SiteSampleScan {
     const char* p = reader.cursor();
     const char* const end = reader.limit();
     const WrittenId id(previous_written_.view().substr(0, written_length_));
+    // The date of the lines in hand, as remembered from the last one read
+    // afresh; a line with another date has it read afresh here.
     const SampleDateMemo& date = last_sample_date;
-    const WrittenId date_id(std::string_view(date.text, date.length <= 16 ? date.length : 0));
-    const bool date_usable = date.order == date_order && date.length > 0 && date.length <= 16;
-    const int date_length = static_cast<int>(date.length);
-    const std::int32_t day = date.day;
+    WrittenId date_id(std::string_view(date.text, date.length <= 16 ? date.length : 0));
+    int date_length = static_cast<int>(date.length);
+    std::int32_t day = date.day;
+    if (date.order != date_order || date.length > 16) date_length = -1;
     // Held in locals while the loop runs: stores into the sample table could
     // otherwise be taken to change them.
     std::int32_t count = count_;
@@ -341,7 +446,7 @@ class SiteSampleScan {
     SteadyLayout layout;
 
     ShortLine split{};
-    while (p < end && date_usable) {
+    while (p < end) {
       if (layout.columns != 0) {
         SteadyRun run{days, seconds_of_day, flows, day, count, lines};
         p = read_steady_run<Columns>(p, end, layout, run);
@@ -374,7 +479,20 @@ class SiteSampleScan {
         if (first_of(ends) != mark || (p[mark] | 0x20) != 'x') break;
       }
       if (last[0] - first[0] + 1 != id.length || !id.at(p + first[0])) break;
-      if (last[1] - first[1] + 1 != date_length || !date_id.at(p + first[1])) break;
+      const int written_date = last[1] - first[1] + 1;
+      if (written_date != date_length || !date_id.at(p + first[1])) {
+        // Lines of another date, or none read yet: read it afresh, unless
+        // it is too long to be remembered; a bad date is left to the full
+        // reading, which shows its message.
+        if (written_date > 16 ||
+            !read_sample_date(
+                std::string_view(p + first[1], static_cast<std::size_t>(written_date)), day)) {
+          break;
+        }
+        date_id = WrittenId(std::string_view(p + first[1], static_cast<std::size_t>(written_date)));
+        date_length = written_date;
+        layout.columns = 0;  // a layout of another date
+      }
       if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
       if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
           value < LOWEST_SAMPLE_VALUE)

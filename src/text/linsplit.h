@@ -58,13 +58,11 @@ namespace teklind {
 // The classes of 32 columns of a sample line from its time on, one bit a
 // column, enough to check and read the time and the flow value after it.
 struct SampleColumnClasses {
-  std::uint32_t digit;      // 0 to 9
-  std::uint32_t dot;        // a full stop
-  std::uint32_t colon;      // a colon
-  std::uint32_t letter;     // e, E, d or D
-  std::uint32_t sign;       // + or -
-  std::uint32_t separator;  // a blank, comma or tab
-  std::uint32_t end;        // a line feed or a carriage return
+  std::uint32_t digit;  // 0 to 9
+  std::uint32_t dot;    // a full stop
+  std::uint32_t colon;  // a colon
+  std::uint32_t stop;   // a blank, comma or tab, a line feed or a carriage return
+  std::uint32_t other;  // e, E, d, D, + or -: the rest of what a number may hold
 };
 
 // Column masks of a 64-column window: in `items` bit i is set when p[i]
@@ -101,8 +99,24 @@ struct BaselineColumns {
 #endif
   }
 
+  // The two masks of window() apart, for a caller that needs only one.
+  static std::uint64_t items(const char* p) {
+    std::uint64_t items = 0;
+    std::uint64_t feeds = 0;
+    window(p, items, feeds);
+    return items;
+  }
+  static std::uint64_t feeds(const char* p) {
+    std::uint64_t items = 0;
+    std::uint64_t feeds = 0;
+    window(p, items, feeds);
+    return feeds;
+  }
+
   // The classes of the 32 columns from p; all must be readable.
-  static SampleColumnClasses classes(const char* p) {
+  struct Constants {};
+  static Constants constants() { return {}; }
+  static SampleColumnClasses classes(const char* p, const Constants&) {
 #if defined(__SSE2__)
     SampleColumnClasses c{};
     for (int i = 0; i < 2; ++i) {
@@ -115,15 +129,15 @@ struct BaselineColumns {
                                     _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
       c.dot |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
       c.colon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
-      c.letter |= bits(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
-                                    _mm_cmpeq_epi8(lower, _mm_set1_epi8('d'))));
-      c.sign |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
-      c.separator |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
-      c.end |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+      c.other |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e')),
+                                                _mm_cmpeq_epi8(lower, _mm_set1_epi8('d'))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('-')))));
+      c.stop |= bits(_mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8(','))),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
     }
     return c;
 #else
@@ -134,12 +148,29 @@ struct BaselineColumns {
       if (ch >= '0' && ch <= '9') c.digit |= bit;
       if (ch == '.') c.dot |= bit;
       if (ch == ':') c.colon |= bit;
-      if (ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') c.letter |= bit;
-      if (ch == '+' || ch == '-') c.sign |= bit;
-      if (ch == ' ' || ch == ',' || ch == '\t') c.separator |= bit;
-      if (ch == '\n' || ch == '\r') c.end |= bit;
+      if (ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D' || ch == '+' || ch == '-')
+        c.other |= bit;
+      if (ch == ' ' || ch == ',' || ch == '\t' || ch == '\n' || ch == '\r') c.stop |= bit;
     }
     return c;
+#endif
+  }
+
+  // Bit i set when a[i] equals b[i], for the first 32 columns of each.
+  static std::uint32_t equal_columns32(const char* a, const char* b) {
+#if defined(__SSE2__)
+    const auto half = [](const char* x, const char* y) {
+      return static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+    };
+    return half(a, b) | half(a + 16, b + 16) << 16;
+#else
+    std::uint32_t equal = 0;
+    for (int i = 0; i < 32; ++i) {
+      if (a[i] == b[i]) equal |= std::uint32_t{1} << i;
+    }
+    return equal;
 #endif
   }
 
@@ -192,6 +223,19 @@ struct WideColumns {
             low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf))) << 32;
   }
 
+  [[gnu::target("avx2")]] static std::uint64_t items(const char* p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i sa = _mm256_or_si256(_mm256_or_si256(is(a, ' '), is(a, ',')), is(a, '\t'));
+    const __m256i sb = _mm256_or_si256(_mm256_or_si256(is(b, ' '), is(b, ',')), is(b, '\t'));
+    return ~(std::uint64_t{bits(sa)} | std::uint64_t{bits(sb)} << 32);
+  }
+  [[gnu::target("avx2")]] static std::uint64_t feeds(const char* p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return std::uint64_t{bits(is(a, '\n'))} | std::uint64_t{bits(is(b, '\n'))} << 32;
+  }
+
   [[gnu::target("avx2")]] static __m256i is(__m256i x, char c) {
     return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
   }
@@ -199,19 +243,43 @@ struct WideColumns {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
   }
 
-  [[gnu::target("avx2")]] static SampleColumnClasses classes(const char* p) {
+  // The characters that classes() looks for, held in registers through a
+  // loop of many lines: made opaque, so that the compiler keeps them rather
+  // than building each again on every line.
+  struct Constants {
+    __m256i below_0, above_9, dot, colon, case_bit, e, d, plus, minus, blank, comma, tab, lf, cr;
+  };
+  [[gnu::target("avx2")]] static Constants constants() {
+    Constants k{_mm256_set1_epi8('0' - 1), _mm256_set1_epi8('9' + 1), _mm256_set1_epi8('.'),
+                _mm256_set1_epi8(':'),     _mm256_set1_epi8(0x20),    _mm256_set1_epi8('e'),
+                _mm256_set1_epi8('d'),     _mm256_set1_epi8('+'),     _mm256_set1_epi8('-'),
+                _mm256_set1_epi8(' '),     _mm256_set1_epi8(','),     _mm256_set1_epi8('\t'),
+                _mm256_set1_epi8('\n'),    _mm256_set1_epi8('\r')};
+    return k;
+  }
+
+  [[gnu::target("avx2")]] static SampleColumnClasses classes(const char* p, const Constants& k) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i lower = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+    const __m256i lower = _mm256_or_si256(v, k.case_bit);
     SampleColumnClasses c;
-    c.digit = bits(_mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
-                                    _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v)));
-    c.dot = bits(is(v, '.'));
-    c.colon = bits(is(v, ':'));
-    c.letter = bits(_mm256_or_si256(is(lower, 'e'), is(lower, 'd')));
-    c.sign = bits(_mm256_or_si256(is(v, '+'), is(v, '-')));
-    c.separator = bits(_mm256_or_si256(_mm256_or_si256(is(v, ' '), is(v, ',')), is(v, '\t')));
-    c.end = bits(_mm256_or_si256(is(v, '\n'), is(v, '\r')));
+    c.digit =
+        bits(_mm256_and_si256(_mm256_cmpgt_epi8(v, k.below_0), _mm256_cmpgt_epi8(k.above_9, v)));
+    c.dot = bits(_mm256_cmpeq_epi8(v, k.dot));
+    c.colon = bits(_mm256_cmpeq_epi8(v, k.colon));
+    c.other = bits(_mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(lower, k.e), _mm256_cmpeq_epi8(lower, k.d)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, k.plus), _mm256_cmpeq_epi8(v, k.minus))));
+    c.stop = bits(_mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, k.blank), _mm256_cmpeq_epi8(v, k.comma)),
+            _mm256_cmpeq_epi8(v, k.tab)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, k.lf), _mm256_cmpeq_epi8(v, k.cr))));
     return c;
+  }
+
+  [[gnu::target("avx2")]] static std::uint32_t equal_columns32(const char* a, const char* b) {
+    return bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))));
   }
 
   [[gnu::target("avx2")]] static std::uint64_t equal_columns(const char* a, const char* b) {

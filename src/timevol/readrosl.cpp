@@ -34,28 +34,32 @@ std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, 
   return static_cast<std::int32_t>(seconds);
 }
 
+bool read_sample_date(std::string_view date, std::int32_t& day) {
+  std::int32_t d = 0;
+  std::int32_t m = 0;
+  std::int32_t y = 0;
+  if (CHAR2DAT(date, d, m, y) != 0) return false;
+  day = NUMDAYS(1, 1, 1970, d, m, y);
+  if (date.size() <= SampleDateMemo::LONGEST) {
+    SampleDateMemo& last = last_sample_date;
+    last = SampleDateMemo{};
+    date.copy(last.text, date.size());
+    last.length = date.size();
+    last.order = date_order;
+    last.day = day;
+  }
+  return true;
+}
+
 std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
                       double& value, std::int64_t line_number, std::string_view file_name) {
-  SampleDateMemo& last = last_sample_date;
+  const SampleDateMemo& last = last_sample_date;
   const std::string_view date = line_item(2);
   if (date.size() == last.length && date_order == last.order &&
       date == std::string_view(last.text, last.length)) {
     day = last.day;
-  } else {
-    std::int32_t d = 0;
-    std::int32_t m = 0;
-    std::int32_t y = 0;
-    if (CHAR2DAT(date, d, m, y) != 0) {
-      return fault("illegal date at line ", line_number, file_name);
-    }
-    day = NUMDAYS(1, 1, 1970, d, m, y);
-    if (date.size() <= SampleDateMemo::LONGEST) {
-      last = SampleDateMemo{};
-      date.copy(last.text, date.size());
-      last.length = date.size();
-      last.order = date_order;
-      last.day = day;
-    }
+  } else if (!read_sample_date(date, day)) {
+    return fault("illegal date at line ", line_number, file_name);
   }
 
   std::int32_t hours = 0;

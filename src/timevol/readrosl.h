@@ -22,6 +22,11 @@ struct SampleDateMemo {
 };
 inline SampleDateMemo last_sample_date;
 
+// Reads the date of a sample line afresh, as READROSL does for a date not
+// written as the remembered one, and remembers it. Returns false, with no
+// message, when it is not a valid date.
+[[nodiscard]] bool read_sample_date(std::string_view date, std::int32_t& day);
+
 // Reads items 2 to 4 (and 5 when item_count is 5) of the line split last in
 // line_buffer: the date, the time, the flow value and the exclusion mark x.
 // Returns 0 when the line is good (an excluded line included), 1 after

@@ -38,8 +38,18 @@ inline double length(Point a, Point b) {
 }  // namespace
 
 bool samples_in_time_order(std::int32_t n, const std::int32_t* days, const std::int32_t* seconds) {
-  for (std::int32_t k = 1; k < n; ++k) {
-    if (before(Point{days[k], seconds[k]}, Point{days[k - 1], seconds[k - 1]})) return false;
+  // Checked in stretches without a branch per sample, which the compiler
+  // can turn into vector instructions: every group of a file is checked.
+  constexpr std::int32_t STRETCH = 256;
+  for (std::int32_t k = 1; k < n;) {
+    const std::int32_t stop = n - k > STRETCH ? k + STRETCH : n;
+    int disorder = 0;
+    for (; k < stop; ++k) {
+      disorder |= static_cast<int>(days[k] < days[k - 1]) |
+                  (static_cast<int>(days[k] == days[k - 1]) &
+                   static_cast<int>(seconds[k] < seconds[k - 1]));
+    }
+    if (disorder != 0) return false;
   }
   return true;
 }
