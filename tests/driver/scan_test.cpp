@@ -306,6 +306,11 @@ struct Line {
   }
 };
 
+// Site sample files as a network of gauges writes them: groups of tens to
+// hundreds of lines of one site at a steady step, sites coming back in later
+// groups, each file with its own separators, line ends and date and time
+// forms, and odd lines at a rate of its own, more of them near the edges of
+// the read buffer. The same seed makes the same file.
 class FileMaker {
  public:
   explicit FileMaker(std::uint64_t seed) : random_(seed) {}
