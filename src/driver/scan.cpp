@@ -278,41 +278,33 @@ class SiteSampleScan {
   }
 
   // Reads a number of `width` characters at p written as a decimal of at
-  // most eight characters and an exponent of a letter, an optional sign and one
-  // to three digits (5.1193E+00), given the columns of its digits, full
-  // stops and other number characters (letters and signs). Returns false
-  // for any other form, which the general reading then takes.
+  // most eight characters and an exponent of a letter, a sign and two
+  // digits (5.1193E+00), given the columns of its digits and full stops.
+  // Returns false for any other form, which the general reading then takes.
   static bool exponent_form(const char* p, int width, std::uint32_t digit, std::uint32_t dot,
-                            std::uint32_t other, double& value) {
-    const std::uint32_t in = (std::uint32_t{1} << width) - 1;
-    other &= in;
-    digit &= in;
-    if (other == 0) return false;
-    const int letter = std::countr_zero(other);
-    const int sign = p[letter + 1] == '+' || p[letter + 1] == '-' ? 1 : 0;
-    const int after = letter + 1 + sign;
-    const int count = width - after;
-    const std::uint32_t exponent_columns = in & ~((std::uint32_t{1} << after) - 1);
+                            double& value) {
+    const int letter = width - 4;
+    if (letter < 1 || letter > 8) return false;
+    const char* const x = p + letter;
     const std::uint32_t mantissa = (std::uint32_t{1} << letter) - 1;
     const std::uint32_t dots = dot & mantissa;
-    const int digits = letter - (dots != 0 ? 1 : 0);
-    const char mark = static_cast<char>(p[letter] | 0x20);
-    if ((mark != 'e' && mark != 'd') || count < 1 || count > 3 ||
-        (digit & exponent_columns) != exponent_columns ||
-        (digit & mantissa) != (mantissa & ~dots) || (dots & (dots - 1)) != 0 || digits < 1 ||
-        letter > 8) {
+    const char mark = static_cast<char>(x[0] | 0x20);
+    if ((mark != 'e' && mark != 'd') || (x[1] != '+' && x[1] != '-') ||
+        ((digit >> (letter + 2)) & 3u) != 3u || (digit & mantissa) != (mantissa & ~dots) ||
+        (dots & (dots - 1)) != 0 || letter - (dots != 0 ? 1 : 0) < 1) {
       return false;
     }
-    int exponent = static_cast<int>(leading_digits_value(eight_characters(p + after), count));
-    if (sign != 0 && p[letter + 1] == '-') exponent = -exponent;
+    int exponent = (x[2] - '0') * 10 + (x[3] - '0');
+    if (x[1] == '-') exponent = -exponent;
     const int point = dots != 0 ? std::countr_zero(dots) : 8;
+    const int power = exponent - (dots != 0 ? letter - 1 - point : 0);
+    if (power < -22 || power > 22) return false;
     std::uint64_t chunk = eight_characters(p);
     const std::uint64_t before =
         point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
     chunk = (chunk & before) | ((chunk >> 8) & ~before);
-    const double whole = static_cast<double>(leading_digits_value(chunk, digits));
-    const int power = exponent - (dots != 0 ? letter - 1 - point : 0);
-    if (power < -22 || power > 22) return false;
+    const double whole =
+        static_cast<double>(leading_digits_value(chunk, letter - (dots != 0 ? 1 : 0)));
     value = power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
     return true;
   }
@@ -371,21 +363,16 @@ class SiteSampleScan {
         chunk = (chunk & before) | ((chunk >> 8) & ~before);
         const double whole = static_cast<double>(leading_digits_value(chunk, digits));
         value = dots != 0 ? whole / EXACT_POWERS_OF_TEN[width - 1 - point] : whole;
-      } else if (!exponent_form(number, width, c.digit >> at, c.dot >> at, c.other >> at, value) &&
+      } else if (!exponent_form(number, width, c.digit >> at, c.dot >> at, value) &&
                  (!read_short_number_in_place(number, width, value) ||
                   value < LOWEST_SAMPLE_VALUE)) {
         break;
       }
-      const std::uint64_t chunk = eight_characters(time);
-      std::uint64_t d = (chunk & 0xFFFF00FFFF00FFFF) - (0x3030303030303030 & 0xFFFF00FFFF00FFFF);
-      d = d * 10 + (d >> 8);
-      const auto h = static_cast<std::int32_t>(d & 0xFF);
-      const auto m = static_cast<std::int32_t>((d >> 24) & 0xFF);
-      const auto s = static_cast<std::int32_t>((d >> 48) & 0xFF);
-      if (h > 23 || m > 59 || s > 59) break;
+      const std::int32_t seconds = Columns::seconds_of_checked_time(time);
+      if (seconds < 0) break;
       const auto k = static_cast<std::size_t>(count);
       days[k] = day;
-      seconds_of_day[k] = h * 3600 + m * 60 + s;
+      seconds_of_day[k] = seconds;
       flows[k] = value;
       ++count;
       p = time + feed + 1;

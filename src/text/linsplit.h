@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/fixedtext.h"
@@ -111,6 +113,21 @@ struct BaselineColumns {
     std::uint64_t feeds = 0;
     window(p, items, feeds);
     return feeds;
+  }
+
+  // The seconds of day of the time hh:mm:ss at p, whose six digits and two
+  // stops are known to be in place; -1 when a field is out of range.
+  static std::int32_t seconds_of_checked_time(const char* p) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, 8);
+    if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+    std::uint64_t d = (chunk & 0xFFFF00FFFF00FFFF) - (0x3030303030303030 & 0xFFFF00FFFF00FFFF);
+    d = d * 10 + (d >> 8);
+    const auto h = static_cast<std::int32_t>(d & 0xFF);
+    const auto m = static_cast<std::int32_t>((d >> 24) & 0xFF);
+    const auto s = static_cast<std::int32_t>((d >> 48) & 0xFF);
+    if (h > 23 || m > 59 || s > 59) return -1;
+    return h * 3600 + m * 60 + s;
   }
 
   // The classes of the 32 columns from p; all must be readable.
@@ -275,6 +292,21 @@ struct WideColumns {
             _mm256_cmpeq_epi8(v, k.tab)),
         _mm256_or_si256(_mm256_cmpeq_epi8(v, k.lf), _mm256_cmpeq_epi8(v, k.cr))));
     return c;
+  }
+
+  // seconds_of_checked_time with the vector instructions: the digit pairs
+  // weighed and summed in one step, the limits tested in another.
+  [[gnu::target("avx2")]] static std::int32_t seconds_of_checked_time(const char* p) {
+    const __m128i digits =
+        _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    // Tens and units of the hours, the minutes' tens, their units and the
+    // seconds, as four 16-bit numbers; the stops weigh nothing.
+    const __m128i fields =
+        _mm_maddubs_epi16(digits, _mm_setr_epi8(10, 1, 0, 10, 1, 0, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(fields, _mm_setr_epi16(23, 50, 9, 59, 0, 0, 0, 0))) != 0)
+      return -1;
+    const __m128i weighed = _mm_madd_epi16(fields, _mm_setr_epi16(3600, 60, 60, 1, 0, 0, 0, 0));
+    return _mm_cvtsi128_si32(_mm_add_epi32(weighed, _mm_srli_epi64(weighed, 32)));
   }
 
   [[gnu::target("avx2")]] static std::uint32_t equal_columns32(const char* a, const char* b) {
