@@ -1,9 +1,10 @@
-// The two ways the site sample scan takes its lines, held against each other.
+// The ways the site sample scan takes its lines, held against each other.
 // ScanPath::LineByLine takes every line through line_buffer and LINESPLIT;
-// ScanPath::Fast passes the common lines straight from the read buffer. On
+// ScanPath::Fast and ScanPath::FastBaseline pass the common lines straight
+// from the read buffer, the second without the wider vector instructions. On
 // random site sample files built like real ones (long groups of one site at
 // quarter-hour steps) with rare odd lines sprinkled in, and on a table of
-// the exact boundaries, both must give the same volumes bit for bit, the
+// the exact boundaries, all must give the same volumes bit for bit, the
 // same end of the run, the same messages and line numbers, and the same
 // console output.
 #include "driver/scan.h"
@@ -160,9 +161,13 @@ class ScanPaths : public ::testing::Test {
   std::string compare(const Trial& trial, const std::string& label, Outcome* plain_out = nullptr) {
     dir_.write(std::string(FILE_NAME), trial.text);
     const Outcome plain = run_scan(trial, ScanPath::LineByLine, samples_);
-    const Outcome fast = run_scan(trial, ScanPath::Fast, samples_);
     if (plain_out != nullptr) *plain_out = plain;
-    std::string found = difference(plain, fast);
+    // The fast path as this processor runs it, and with only the
+    // instructions every processor has, which may differ from it.
+    std::string found = difference(plain, run_scan(trial, ScanPath::Fast, samples_));
+    const std::string baseline =
+        difference(plain, run_scan(trial, ScanPath::FastBaseline, samples_));
+    if (!baseline.empty()) found += "with the baseline instructions:\n" + baseline;
     if (found.empty()) return found;
     found = label + "\n" + found;
     if (trial.text.size() <= 8192) return found + "file:\n" + visible(trial.text);
@@ -1061,6 +1066,27 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
               "GAUGE1 01/01/2000 03:00:00 0.000000000000001\n"
               "GAUGE1 01/01/2000 03:15:00 999999999999999e22\n",
        ""},
+      // Odd flows at steps 4 to 8 lie inside the second request on GAUGE1
+      // (01:00 to 02:00), so that each one counts in its volume.
+      {"flows of nine characters in a run of lines laid out alike",
+       group("GAUGE1", 4) + sample("GAUGE1", 4, "189.02317") + "\n" +
+           sample("GAUGE1", 5, "189.26641") + "\n" + sample("GAUGE1", 6, "12345678.") + "\n" +
+           sample("GAUGE1", 7, "1.2345678") + "\n" + sample("GAUGE1", 8, "1.2345670") + "\n" +
+           group("GAUGE1", 3, 9),
+       ""},
+      {"exponents in a run of lines laid out alike",
+       group("GAUGE1", 4) + sample("GAUGE1", 4, "5.1193E+00") + "\n" +
+           sample("GAUGE1", 5, "5.1193e-02") + "\n" + sample("GAUGE1", 6, "51193.D+01") + "\n" +
+           sample("GAUGE1", 7, ".5E+2") + "\n" + sample("GAUGE1", 8, "-5.1E+01") + "\n" +
+           sample("GAUGE1", 9, "1.5+3") + "\n" + sample("GAUGE1", 10, "5.1E+1") + "\n" +
+           sample("GAUGE1", 11, "5E-23") + "\n" + group("GAUGE1", 3, 12),
+       ""},
+      {"a letter for the exponent's sign",
+       head + sample("GAUGE1", 2, "5.1E+00") + "\n" + sample("GAUGE1", 3, "5.1EE00") + "\n",
+       unreadable(4)},
+      {"an exponent digit missing",
+       head + sample("GAUGE1", 2, "5.1E+00") + "\n" + sample("GAUGE1", 3, "5.1E+0x") + "\n",
+       unreadable(4)},
       {"below -1.0E37", head + sample("GAUGE1", 2, "-1.1E37") + "\n", too_low(3)},
       {"beyond the double range", head + sample("GAUGE1", 2, "1E400") + "\n", unreadable(3)},
       {"two decimal points", head + sample("GAUGE1", 2, "1.2.3") + "\n", unreadable(3)},
