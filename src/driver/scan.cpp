@@ -281,6 +281,7 @@ class SiteSampleScan {
   // most eight characters and an exponent of a letter, a sign and two
   // digits (5.1193E+00), given the columns of its digits and full stops.
   // Returns false for any other form, which the general reading then takes.
+  template <class Columns>
   static bool exponent_form(const char* p, int width, std::uint32_t digit, std::uint32_t dot,
                             double& value) {
     const int letter = width - 4;
@@ -299,12 +300,7 @@ class SiteSampleScan {
     const int point = dots != 0 ? std::countr_zero(dots) : 8;
     const int power = exponent - (dots != 0 ? letter - 1 - point : 0);
     if (power < -22 || power > 22) return false;
-    std::uint64_t chunk = eight_characters(p);
-    const std::uint64_t before =
-        point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
-    chunk = (chunk & before) | ((chunk >> 8) & ~before);
-    const double whole =
-        static_cast<double>(leading_digits_value(chunk, letter - (dots != 0 ? 1 : 0)));
+    const double whole = static_cast<double>(Columns::mantissa_value(p, letter, point));
     value = power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
     return true;
   }
@@ -357,13 +353,9 @@ class SiteSampleScan {
       if (((c.digit >> at) & in) == (in & ~dots) && (dots & (dots - 1)) == 0 && width <= 8 &&
           digits >= 1) {
         const int point = dots != 0 ? std::countr_zero(dots) : 8;
-        std::uint64_t chunk = eight_characters(number);
-        const std::uint64_t before =
-            point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
-        chunk = (chunk & before) | ((chunk >> 8) & ~before);
-        const double whole = static_cast<double>(leading_digits_value(chunk, digits));
+        const double whole = static_cast<double>(Columns::mantissa_value(number, width, point));
         value = dots != 0 ? whole / EXACT_POWERS_OF_TEN[width - 1 - point] : whole;
-      } else if (!exponent_form(number, width, c.digit >> at, c.dot >> at, value) &&
+      } else if (!exponent_form<Columns>(number, width, c.digit >> at, c.dot >> at, value) &&
                  (!read_short_number_in_place(number, width, value) ||
                   value < LOWEST_SAMPLE_VALUE)) {
         break;

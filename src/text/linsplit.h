@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/fixedtext.h"
+#include "text/quicknum.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,6 +131,16 @@ struct BaselineColumns {
     return h * 3600 + m * 60 + s;
   }
 
+  // The value of the `width` (1..8) characters from p, all digits but for a
+  // full stop at `point` (8: none), as one integer.
+  static std::uint32_t mantissa_value(const char* p, int width, int point) {
+    std::uint64_t chunk = eight_characters(p);
+    const std::uint64_t before =
+        point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
+    chunk = (chunk & before) | ((chunk >> 8) & ~before);
+    return static_cast<std::uint32_t>(leading_digits_value(chunk, width - (point < 8 ? 1 : 0)));
+  }
+
   // The classes of the 32 columns from p; all must be readable.
   struct Constants {};
   static Constants constants() { return {}; }
@@ -214,6 +225,27 @@ struct BaselineColumns {
 };
 
 #if TEKLIND_WIDE_COLUMNS
+// For each width (1..8) of a mantissa and place of its full stop (8: none),
+// where its digits go among eight places, the last digit last: the index
+// of each place's character, or 0x80 for a leading zero.
+using ColumnShuffle = std::array<std::int8_t, 16>;
+inline constexpr auto MANTISSA_SHUFFLES = [] {
+  std::array<std::array<ColumnShuffle, 9>, 9> table{};
+  for (int width = 1; width <= 8; ++width) {
+    for (int point = 0; point <= 8; ++point) {
+      ColumnShuffle& shuffle =
+          table[static_cast<std::size_t>(width)][static_cast<std::size_t>(point)];
+      shuffle.fill(static_cast<std::int8_t>(0x80));
+      const int digits = width - (point < 8 ? 1 : 0);
+      for (int i = 0; i < digits && digits <= 8; ++i) {
+        shuffle[static_cast<std::size_t>(8 - digits + i)] =
+            static_cast<std::int8_t>(i < point ? i : i + 1);
+      }
+    }
+  }
+  return table;
+}();
+
 // The same masks from two 32-column loads, on processors with the wider
 // vector instructions. Code that calls it must itself be compiled for them
 // (WIDE_COLUMNS_CODE) and run only where wide_columns_usable() says so.
@@ -307,6 +339,20 @@ struct WideColumns {
       return -1;
     const __m128i weighed = _mm_madd_epi16(fields, _mm_setr_epi16(3600, 60, 60, 1, 0, 0, 0, 0));
     return _mm_cvtsi128_si32(_mm_add_epi32(weighed, _mm_srli_epi64(weighed, 32)));
+  }
+
+  // mantissa_value with the vector instructions: the digits gathered by one
+  // shuffle, then summed pairwise in three steps.
+  [[gnu::target("avx2")]] static std::uint32_t mantissa_value(const char* p, int width, int point) {
+    const __m128i digits = _mm_shuffle_epi8(
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0')),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(MANTISSA_SHUFFLES[width][point].data())));
+    const __m128i pairs = _mm_maddubs_epi16(
+        digits, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0));
+    const __m128i eight =
+        _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(eight));
   }
 
   [[gnu::target("avx2")]] static std::uint32_t equal_columns32(const char* a, const char* b) {
