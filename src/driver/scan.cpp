@@ -308,44 +308,48 @@ class SiteSampleScan {
   // Reads the lines from p on while they are laid out as `layout` and end,
   // before `end`, right after their value, into the sample table; returns
   // where it stopped. A loop of its own, compiled apart, so that its few
-  // values stay in registers.
-  template <class Columns>
+  // values stay in registers. `Within32`: the value starts by column 32, as
+  // it mostly does, and only the first 32 columns are compared.
+  template <class Columns, bool Within32>
   static const char* steady_run(const char* p, const char* const end, const SteadyLayout& layout,
                                 SteadyRun& run) {
     const char* const text = layout.text;
     const std::uint64_t columns = layout.columns;
     const int time_column = layout.time;
-    const int value_column = layout.value;
-    const int at = value_column - time_column;  // the value's column from the time's
-    std::int32_t* const days = run.days;
-    std::int32_t* const seconds_of_day = run.seconds;
-    double* const flows = run.flows;
+    const int at = layout.value - layout.time;  // the value's column from the time's
     const std::int32_t day = run.day;
     const std::int32_t first_count = run.count;
-    std::int32_t count = run.count;
+    // The next sample's places; the count of samples is their distance from
+    // the first.
+    std::int32_t* days = run.days + first_count;
+    std::int32_t* seconds_of_day = run.seconds + first_count;
+    double* flows = run.flows + first_count;
+    std::int32_t* const days_limit = run.days + MAXSAMP;
     typename Columns::Constants constants = Columns::constants();
     opaque(constants);
-    const bool within_32 = (columns >> 32) == 0;  // mostly: the value starts by column 32
-    while (count != MAXSAMP) {
+    while (days != days_limit) {
       const std::uint64_t equal =
-          within_32 ? Columns::equal_columns32(p, text) : Columns::equal_columns(p, text);
+          Within32 ? Columns::equal_columns32(p, text) : Columns::equal_columns(p, text);
       if ((equal & columns) != columns) break;
       const char* const time = p + time_column;
       const SampleColumnClasses c = Columns::classes(time, constants);
+      // The time hh:mm:ss, a colon or a full stop between its fields.
       constexpr std::uint32_t TIME_DIGITS = 0xDB;
       constexpr std::uint32_t TIME_STOPS = 0x24;
       if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
         break;
+      // The value runs from its column to the line's end, CR LF or LF,
+      // before the end of what was read.
       const std::uint32_t stops = c.stop >> at;
       if (stops == 0) break;
       const int width = std::countr_zero(stops);
       int feed = at + width;
       if (time[feed] == '\r') ++feed;
       if (time[feed] != '\n' || end - time <= feed || width == 0) break;
-      const std::uint32_t in = (std::uint32_t{1} << width) - 1;
       // A plain decimal of at most eight characters, as most flows are, is
       // read here at once; any other number by the general short-number
       // reading.
+      const std::uint32_t in = (std::uint32_t{1} << width) - 1;
       const char* const number = time + at;
       const std::uint32_t dots = (c.dot >> at) & in;
       const int digits = width - (dots != 0 ? 1 : 0);
@@ -362,28 +366,29 @@ class SiteSampleScan {
       }
       const std::int32_t seconds = Columns::seconds_of_checked_time(time);
       if (seconds < 0) break;
-      const auto k = static_cast<std::size_t>(count);
-      days[k] = day;
-      seconds_of_day[k] = seconds;
-      flows[k] = value;
-      ++count;
+      *days++ = day;
+      *seconds_of_day++ = seconds;
+      *flows++ = value;
       p = time + feed + 1;
     }
-    run.count = count;
-    run.lines += count - first_count;  // one sample a line
+    const auto taken = static_cast<std::int32_t>(days - (run.days + first_count));
+    run.count = first_count + taken;
+    run.lines += taken;  // one sample a line
     return p;
   }
   [[gnu::noinline]] static const char* steady_run_baseline(const char* p, const char* end,
                                                            const SteadyLayout& layout,
                                                            SteadyRun& run) {
-    return steady_run<BaselineColumns>(p, end, layout, run);
+    return (layout.columns >> 32) == 0 ? steady_run<BaselineColumns, true>(p, end, layout, run)
+                                       : steady_run<BaselineColumns, false>(p, end, layout, run);
   }
 #if TEKLIND_WIDE_COLUMNS
   [[gnu::noinline]] WIDE_COLUMNS_CODE static const char* steady_run_wide(const char* p,
                                                                          const char* end,
                                                                          const SteadyLayout& layout,
                                                                          SteadyRun& run) {
-    return steady_run<WideColumns>(p, end, layout, run);
+    return (layout.columns >> 32) == 0 ? steady_run<WideColumns, true>(p, end, layout, run)
+                                       : steady_run<WideColumns, false>(p, end, layout, run);
   }
 #endif
   template <class Columns>
