@@ -1,5 +1,6 @@
 #include "driver/scan.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -258,6 +259,45 @@ class SiteSampleScan {
     }
   };
 
+  // How a flow value read in place is written: a mantissa of at most eight
+  // characters, perhaps with a full stop, then perhaps an exponent of a
+  // letter, a sign and two digits.
+  struct ValueForm {
+    int mantissa = 0;       // characters of the mantissa
+    int point = 8;          // column of its full stop; 8: none
+    int exponent = -1;      // column of the exponent's first digit; -1: none
+    bool negative = false;  // the exponent's sign
+
+    // The value written in this form at p.
+    template <class Columns>
+    double value_at(const char* p, bool& in_range) const {
+      const double whole = static_cast<double>(Columns::mantissa_value(p, mantissa, point));
+      int power = point < 8 ? point + 1 - mantissa : 0;
+      if (exponent >= 0) {
+        const int e = (p[exponent] - '0') * 10 + (p[exponent + 1] - '0');
+        power += negative ? -e : e;
+      }
+      in_range = power >= -22 && power <= 22;
+      if (!in_range) return 0.0;
+      return power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
+    }
+  };
+
+  // The shapes of the times and values of lines read in full, by the column
+  // of their line feed from the time: a line of the same shape there (the
+  // same characters but for digits, which may differ) is written in the
+  // same form and needs no further checks but the time's ranges. Flows
+  // written in a few forms by turns each keep their own shape.
+  struct ShapeCache {
+    struct Entry {
+      alignas(32) char text[32] = {};
+      std::uint32_t columns = 0;  // the columns before the line feed; 0: none yet
+      ValueForm form;
+    };
+    std::array<Entry, 33> entries{};
+    int value_at = -1;  // the value's column from the time's that the shapes hold for
+  };
+
   // Where a run of lines laid out alike puts its samples, and how far it got.
   struct SteadyRun {
     std::int32_t* days;
@@ -266,6 +306,7 @@ class SiteSampleScan {
     std::int32_t day;
     std::int32_t count;  // samples held
     std::int64_t lines;  // lines read
+    ShapeCache* shapes;
   };
 
   // Hides what `value` holds from the compiler, which then keeps it where it
@@ -277,31 +318,39 @@ class SiteSampleScan {
 #endif
   }
 
-  // Reads a number of `width` characters at p written as a decimal of at
-  // most eight characters and an exponent of a letter, a sign and two
-  // digits (5.1193E+00), given the columns of its digits and full stops.
-  // Returns false for any other form, which the general reading then takes.
-  template <class Columns>
-  static bool exponent_form(const char* p, int width, std::uint32_t digit, std::uint32_t dot,
-                            double& value) {
-    const int letter = width - 4;
-    if (letter < 1 || letter > 8) return false;
-    const char* const x = p + letter;
-    const std::uint32_t mantissa = (std::uint32_t{1} << letter) - 1;
-    const std::uint32_t dots = dot & mantissa;
-    const char mark = static_cast<char>(x[0] | 0x20);
-    if ((mark != 'e' && mark != 'd') || (x[1] != '+' && x[1] != '-') ||
-        ((digit >> (letter + 2)) & 3u) != 3u || (digit & mantissa) != (mantissa & ~dots) ||
-        (dots & (dots - 1)) != 0 || letter - (dots != 0 ? 1 : 0) < 1) {
+  // The form of a number of `width` characters at p written as a decimal
+  // of at most eight characters, perhaps with an exponent of a letter, a
+  // sign and two digits (5.1193E+00), given the columns of its digits and
+  // full stops. Returns false for any other form, which the general reading
+  // then takes.
+  static bool value_form(const char* p, int width, std::uint32_t digit, std::uint32_t dot,
+                         ValueForm& form) {
+    const std::uint32_t in = (std::uint32_t{1} << width) - 1;
+    digit &= in;
+    int mantissa = width;
+    if (((digit | dot) & in) != in) {
+      // Not all digits and stops: an exponent or nothing this reads.
+      mantissa = width - 4;
+      if (mantissa < 1) return false;
+      const char* const x = p + mantissa;
+      const char mark = static_cast<char>(x[0] | 0x20);
+      if ((mark != 'e' && mark != 'd') || (x[1] != '+' && x[1] != '-') ||
+          ((digit >> (mantissa + 2)) & 3u) != 3u) {
+        return false;
+      }
+      form.exponent = mantissa + 2;
+      form.negative = x[1] == '-';
+    } else {
+      form.exponent = -1;
+    }
+    const std::uint32_t columns = (std::uint32_t{1} << mantissa) - 1;
+    const std::uint32_t dots = dot & columns;
+    if (mantissa > 8 || (digit & columns) != (columns & ~dots) || (dots & (dots - 1)) != 0 ||
+        mantissa - (dots != 0 ? 1 : 0) < 1) {
       return false;
     }
-    int exponent = (x[2] - '0') * 10 + (x[3] - '0');
-    if (x[1] == '-') exponent = -exponent;
-    const int point = dots != 0 ? std::countr_zero(dots) : 8;
-    const int power = exponent - (dots != 0 ? letter - 1 - point : 0);
-    if (power < -22 || power > 22) return false;
-    const double whole = static_cast<double>(Columns::mantissa_value(p, letter, point));
-    value = power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
+    form.mantissa = mantissa;
+    form.point = dots != 0 ? std::countr_zero(dots) : 8;
     return true;
   }
 
@@ -327,45 +376,68 @@ class SiteSampleScan {
     std::int32_t* const days_limit = run.days + MAXSAMP;
     typename Columns::Constants constants = Columns::constants();
     opaque(constants);
+    ShapeCache& shapes = *run.shapes;
+    if (shapes.value_at != at) {
+      shapes = ShapeCache{};
+      shapes.value_at = at;
+    }
     while (days != days_limit) {
       const std::uint64_t equal =
           Within32 ? Columns::equal_columns32(p, text) : Columns::equal_columns(p, text);
       if ((equal & columns) != columns) break;
       const char* const time = p + time_column;
-      const SampleColumnClasses c = Columns::classes(time, constants);
-      // The time hh:mm:ss, a colon or a full stop between its fields.
-      constexpr std::uint32_t TIME_DIGITS = 0xDB;
-      constexpr std::uint32_t TIME_STOPS = 0x24;
-      if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
-        break;
-      // The value runs from its column to the line's end, CR LF or LF,
-      // before the end of what was read.
-      const std::uint32_t stops = c.stop >> at;
-      if (stops == 0) break;
-      const int width = std::countr_zero(stops);
-      int feed = at + width;
-      if (time[feed] == '\r') ++feed;
-      if (time[feed] != '\n' || end - time <= feed || width == 0) break;
-      // A plain decimal of at most eight characters, as most flows are, is
-      // read here at once; any other number by the general short-number
-      // reading.
-      const std::uint32_t in = (std::uint32_t{1} << width) - 1;
       const char* const number = time + at;
-      const std::uint32_t dots = (c.dot >> at) & in;
-      const int digits = width - (dots != 0 ? 1 : 0);
+      std::int32_t seconds = 0;
       double value = 0.0;
-      if (((c.digit >> at) & in) == (in & ~dots) && (dots & (dots - 1)) == 0 && width <= 8 &&
-          digits >= 1) {
-        const int point = dots != 0 ? std::countr_zero(dots) : 8;
-        const double whole = static_cast<double>(Columns::mantissa_value(number, width, point));
-        value = dots != 0 ? whole / EXACT_POWERS_OF_TEN[width - 1 - point] : whole;
-      } else if (!exponent_form<Columns>(number, width, c.digit >> at, c.dot >> at, value) &&
-                 (!read_short_number_in_place(number, width, value) ||
-                  value < LOWEST_SAMPLE_VALUE)) {
-        break;
+      bool in_range = true;
+
+      // A line of a shape seen before: its time needs only its ranges
+      // checked, its value only reading.
+      const std::uint32_t feeds = Columns::feeds32(time);
+      int feed = feeds != 0 ? std::countr_zero(feeds) : 32;
+      const ShapeCache::Entry& seen = shapes.entries[static_cast<std::size_t>(feed)];
+      if (seen.columns != 0 && end - time > feed &&
+          (Columns::same_shape(time, seen.text) & seen.columns) == seen.columns) {
+        seconds = Columns::seconds_of_checked_time(time);
+        if (seconds < 0) break;
+        value = seen.form.template value_at<Columns>(number, in_range);
+        if (!in_range) break;
+      } else {
+        const SampleColumnClasses c = Columns::classes(time, constants);
+        // The time hh:mm:ss, a colon or a full stop between its fields.
+        constexpr std::uint32_t TIME_DIGITS = 0xDB;
+        constexpr std::uint32_t TIME_STOPS = 0x24;
+        if ((c.digit & TIME_DIGITS) != TIME_DIGITS ||
+            ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
+          break;
+        // The value runs from its column to the line's end, CR LF or LF,
+        // before the end of what was read.
+        const std::uint32_t stops = c.stop >> at;
+        if (stops == 0) break;
+        const int width = std::countr_zero(stops);
+        feed = at + width;
+        if (time[feed] == '\r') ++feed;
+        if (time[feed] != '\n' || end - time <= feed || width == 0) break;
+        seconds = Columns::seconds_of_checked_time(time);
+        if (seconds < 0) break;
+        // A decimal of at most eight characters, as most flows are, perhaps
+        // with a short exponent, is read here, and its shape kept; any other
+        // number by the general short-number reading.
+        ValueForm form;
+        if (value_form(number, width, c.digit >> at, c.dot >> at, form)) {
+          value = form.template value_at<Columns>(number, in_range);
+          if (!in_range) break;
+          if (feed < 32) {
+            ShapeCache::Entry& entry = shapes.entries[static_cast<std::size_t>(feed)];
+            Columns::shape(time, entry.text);
+            entry.columns = (std::uint32_t{1} << feed) - 1;
+            entry.form = form;
+          }
+        } else if (!read_short_number_in_place(number, width, value) ||
+                   value < LOWEST_SAMPLE_VALUE) {
+          break;
+        }
       }
-      const std::int32_t seconds = Columns::seconds_of_checked_time(time);
-      if (seconds < 0) break;
       *days++ = day;
       *seconds_of_day++ = seconds;
       *flows++ = value;
@@ -432,7 +504,7 @@ class SiteSampleScan {
     ShortLine split{};
     while (p < end) {
       if (layout.columns != 0) {
-        SteadyRun run{days, seconds_of_day, flows, day, count, lines};
+        SteadyRun run{days, seconds_of_day, flows, day, count, lines, &shapes_};
         p = read_steady_run<Columns>(p, end, layout, run);
         count = run.count;
         lines = run.lines;
@@ -594,6 +666,7 @@ class SiteSampleScan {
   bool wide_ = false;  // the fast path uses the wider vector instructions
   std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
 
+  ShapeCache shapes_;  // the shapes of times and values read in full
   std::int64_t line_ = 0;
   SiteId previous_site_;     // blank at the start: no identifier is blank
   SiteId previous_written_;  // the identifier of the last line as written

@@ -141,6 +141,53 @@ struct BaselineColumns {
     return static_cast<std::uint32_t>(leading_digits_value(chunk, width - (point < 8 ? 1 : 0)));
   }
 
+  // The shape of the 32 columns from p: each digit made 0, every other
+  // character as it stands. Lines whose time and value are written the same
+  // way have the same shape there.
+  static void shape(const char* p, char* out) {
+    for (int i = 0; i < 32; ++i) out[i] = p[i] >= '0' && p[i] <= '9' ? '0' : p[i];
+  }
+  // Bit i set when column i from p is of the shape shape[i].
+  static std::uint32_t same_shape(const char* p, const char* shape) {
+#if defined(__SSE2__)
+    std::uint32_t same = 0;
+    for (int i = 0; i < 2; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                          _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+      const __m128i shaped =
+          _mm_or_si128(_mm_andnot_si128(digit, v), _mm_and_si128(digit, _mm_set1_epi8('0')));
+      same |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                  shaped, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + 16 * i)))))
+              << (16 * i);
+    }
+    return same;
+#else
+    std::uint32_t same = 0;
+    for (int i = 0; i < 32; ++i) {
+      const char c = p[i] >= '0' && p[i] <= '9' ? '0' : p[i];
+      if (c == shape[i]) same |= std::uint32_t{1} << i;
+    }
+    return same;
+#endif
+  }
+  // The line feeds among the 32 columns from p.
+  static std::uint32_t feeds32(const char* p) {
+#if defined(__SSE2__)
+    const auto half = [p](int i) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), _mm_set1_epi8('\n'))));
+    };
+    return half(0) | half(1) << 16;
+#else
+    std::uint32_t feeds = 0;
+    for (int i = 0; i < 32; ++i) {
+      if (p[i] == '\n') feeds |= std::uint32_t{1} << i;
+    }
+    return feeds;
+#endif
+  }
+
   // The classes of the 32 columns from p; all must be readable.
   struct Constants {};
   static Constants constants() { return {}; }
@@ -353,6 +400,19 @@ struct WideColumns {
     const __m128i eight =
         _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0));
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(eight));
+  }
+
+  static void shape(const char* p, char* out) { BaselineColumns::shape(p, out); }
+  [[gnu::target("avx2")]] static std::uint32_t same_shape(const char* p, const char* shape) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
+    const __m256i shaped = _mm256_blendv_epi8(v, _mm256_set1_epi8('0'), digit);
+    return bits(
+        _mm256_cmpeq_epi8(shaped, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape))));
+  }
+  [[gnu::target("avx2")]] static std::uint32_t feeds32(const char* p) {
+    return bits(is(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), '\n'));
   }
 
   [[gnu::target("avx2")]] static std::uint32_t equal_columns32(const char* a, const char* b) {
