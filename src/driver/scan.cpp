@@ -270,8 +270,10 @@ class SiteSampleScan {
 
     // The value written in this form at p.
     template <class Columns>
-    double value_at(const char* p, bool& in_range) const {
-      const double whole = static_cast<double>(Columns::mantissa_value(p, mantissa, point));
+    double value_at(const char* p, bool& in_range,
+                    const typename Columns::Constants& constants) const {
+      const double whole =
+          static_cast<double>(Columns::mantissa_value(p, mantissa, point, constants));
       int power = point < 8 ? point + 1 - mantissa : 0;
       if (exponent >= 0) {
         const int e = (p[exponent] - '0') * 10 + (p[exponent + 1] - '0');
@@ -354,6 +356,79 @@ class SiteSampleScan {
     return true;
   }
 
+  // Reads the line whose time is at `time` in full, its value at column `at`
+  // from the time, as steady_run does for a line of a shape not seen before,
+  // and keeps its shape: returns the column of its line feed from the time,
+  // or 0 when the line is not of the plain form. Apart from the loop, which
+  // it is seldom called from.
+  struct FullLine {
+    std::int32_t feed;  // 0: not of the plain form
+    std::int32_t seconds;
+    double value;
+  };
+  template <class Columns>
+  static FullLine full_line(const char* const time, const char* const end, const int at,
+                            ShapeCache& shapes) {
+    std::int32_t seconds = 0;
+    double value = 0.0;
+    const typename Columns::Constants constants = Columns::constants();
+    const SampleColumnClasses c = Columns::classes(time, constants);
+    // The time hh:mm:ss, a colon or a full stop between its fields.
+    constexpr std::uint32_t TIME_DIGITS = 0xDB;
+    constexpr std::uint32_t TIME_STOPS = 0x24;
+    if ((c.digit & TIME_DIGITS) != TIME_DIGITS || ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
+      return {};
+    // The value runs from its column to the line's end, CR LF or LF,
+    // before the end of what was read.
+    const std::uint32_t stops = c.stop >> at;
+    if (stops == 0) return {};
+    const int width = std::countr_zero(stops);
+    int feed = at + width;
+    if (time[feed] == '\r') ++feed;
+    if (time[feed] != '\n' || end - time <= feed || width == 0) return {};
+    seconds = Columns::seconds_of_checked_time(time, constants);
+    if (seconds < 0) return {};
+    // A decimal of at most eight characters, as most flows are, perhaps
+    // with a short exponent, is read here, and its shape kept; any other
+    // number by the general short-number reading.
+    const char* const number = time + at;
+    ValueForm form;
+    if (value_form(number, width, c.digit >> at, c.dot >> at, form)) {
+      bool in_range = true;
+      value = form.template value_at<Columns>(number, in_range, constants);
+      if (!in_range) return {};
+      if (feed < 32) {
+        ShapeCache::Entry& entry = shapes.entries[static_cast<std::size_t>(feed)];
+        Columns::shape(time, entry.text);
+        entry.columns = (std::uint32_t{1} << feed) - 1;
+        entry.form = form;
+      }
+    } else if (!read_short_number_in_place(number, width, value) || value < LOWEST_SAMPLE_VALUE) {
+      return {};
+    }
+    return {feed, seconds, value};
+  }
+  [[gnu::noinline]] static FullLine full_line_baseline(const char* time, const char* end, int at,
+                                                       ShapeCache& shapes) {
+    return full_line<BaselineColumns>(time, end, at, shapes);
+  }
+#if TEKLIND_WIDE_COLUMNS
+  [[gnu::noinline]] WIDE_COLUMNS_CODE static FullLine full_line_wide(const char* time,
+                                                                     const char* end, int at,
+                                                                     ShapeCache& shapes) {
+    return full_line<WideColumns>(time, end, at, shapes);
+  }
+#endif
+  template <class Columns>
+  static FullLine read_full_line(const char* time, const char* end, int at, ShapeCache& shapes) {
+#if TEKLIND_WIDE_COLUMNS
+    if constexpr (std::is_same_v<Columns, WideColumns>) {
+      return full_line_wide(time, end, at, shapes);
+    }
+#endif
+    return full_line_baseline(time, end, at, shapes);
+  }
+
   // Reads the lines from p on while they are laid out as `layout` and end,
   // before `end`, right after their value, into the sample table; returns
   // where it stopped. A loop of its own, compiled apart, so that its few
@@ -393,50 +468,21 @@ class SiteSampleScan {
 
       // A line of a shape seen before: its time needs only its ranges
       // checked, its value only reading.
-      const std::uint32_t feeds = Columns::feeds32(time);
+      const std::uint32_t feeds = Columns::feeds32(time, constants);
       int feed = feeds != 0 ? std::countr_zero(feeds) : 32;
       const ShapeCache::Entry& seen = shapes.entries[static_cast<std::size_t>(feed)];
       if (seen.columns != 0 && end - time > feed &&
-          (Columns::same_shape(time, seen.text) & seen.columns) == seen.columns) {
-        seconds = Columns::seconds_of_checked_time(time);
+          (Columns::same_shape(time, seen.text, constants) & seen.columns) == seen.columns) {
+        seconds = Columns::seconds_of_checked_time(time, constants);
         if (seconds < 0) break;
-        value = seen.form.template value_at<Columns>(number, in_range);
+        value = seen.form.template value_at<Columns>(number, in_range, constants);
         if (!in_range) break;
       } else {
-        const SampleColumnClasses c = Columns::classes(time, constants);
-        // The time hh:mm:ss, a colon or a full stop between its fields.
-        constexpr std::uint32_t TIME_DIGITS = 0xDB;
-        constexpr std::uint32_t TIME_STOPS = 0x24;
-        if ((c.digit & TIME_DIGITS) != TIME_DIGITS ||
-            ((c.colon | c.dot) & TIME_STOPS) != TIME_STOPS)
-          break;
-        // The value runs from its column to the line's end, CR LF or LF,
-        // before the end of what was read.
-        const std::uint32_t stops = c.stop >> at;
-        if (stops == 0) break;
-        const int width = std::countr_zero(stops);
-        feed = at + width;
-        if (time[feed] == '\r') ++feed;
-        if (time[feed] != '\n' || end - time <= feed || width == 0) break;
-        seconds = Columns::seconds_of_checked_time(time);
-        if (seconds < 0) break;
-        // A decimal of at most eight characters, as most flows are, perhaps
-        // with a short exponent, is read here, and its shape kept; any other
-        // number by the general short-number reading.
-        ValueForm form;
-        if (value_form(number, width, c.digit >> at, c.dot >> at, form)) {
-          value = form.template value_at<Columns>(number, in_range);
-          if (!in_range) break;
-          if (feed < 32) {
-            ShapeCache::Entry& entry = shapes.entries[static_cast<std::size_t>(feed)];
-            Columns::shape(time, entry.text);
-            entry.columns = (std::uint32_t{1} << feed) - 1;
-            entry.form = form;
-          }
-        } else if (!read_short_number_in_place(number, width, value) ||
-                   value < LOWEST_SAMPLE_VALUE) {
-          break;
-        }
+        const FullLine full = read_full_line<Columns>(time, end, at, shapes);
+        if (full.feed == 0) break;
+        feed = full.feed;
+        seconds = full.seconds;
+        value = full.value;
       }
       *days++ = day;
       *seconds_of_day++ = seconds;

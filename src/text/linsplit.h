@@ -74,6 +74,10 @@ struct SampleColumnClasses {
 // short line straight where it was read, without copying it to line_buffer.
 // This one uses only what every processor the program runs on has.
 struct BaselineColumns {
+  // Nothing is held in registers through a loop here (see WideColumns).
+  struct Constants {};
+  static Constants constants() { return {}; }
+
   static void window(const char* p, std::uint64_t& items, std::uint64_t& feeds) {
 #if defined(__SSE2__)
     std::uint64_t separators = 0;
@@ -118,7 +122,7 @@ struct BaselineColumns {
 
   // The seconds of day of the time hh:mm:ss at p, whose six digits and two
   // stops are known to be in place; -1 when a field is out of range.
-  static std::int32_t seconds_of_checked_time(const char* p) {
+  static std::int32_t seconds_of_checked_time(const char* p, const Constants&) {
     std::uint64_t chunk = 0;
     std::memcpy(&chunk, p, 8);
     if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
@@ -133,7 +137,7 @@ struct BaselineColumns {
 
   // The value of the `width` (1..8) characters from p, all digits but for a
   // full stop at `point` (8: none), as one integer.
-  static std::uint32_t mantissa_value(const char* p, int width, int point) {
+  static std::uint32_t mantissa_value(const char* p, int width, int point, const Constants&) {
     std::uint64_t chunk = eight_characters(p);
     const std::uint64_t before =
         point >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * point)) - 1;
@@ -148,7 +152,7 @@ struct BaselineColumns {
     for (int i = 0; i < 32; ++i) out[i] = p[i] >= '0' && p[i] <= '9' ? '0' : p[i];
   }
   // Bit i set when column i from p is of the shape shape[i].
-  static std::uint32_t same_shape(const char* p, const char* shape) {
+  static std::uint32_t same_shape(const char* p, const char* shape, const Constants&) {
 #if defined(__SSE2__)
     std::uint32_t same = 0;
     for (int i = 0; i < 2; ++i) {
@@ -172,7 +176,7 @@ struct BaselineColumns {
 #endif
   }
   // The line feeds among the 32 columns from p.
-  static std::uint32_t feeds32(const char* p) {
+  static std::uint32_t feeds32(const char* p, const Constants&) {
 #if defined(__SSE2__)
     const auto half = [p](int i) {
       return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
@@ -189,8 +193,6 @@ struct BaselineColumns {
   }
 
   // The classes of the 32 columns from p; all must be readable.
-  struct Constants {};
-  static Constants constants() { return {}; }
   static SampleColumnClasses classes(const char* p, const Constants&) {
 #if defined(__SSE2__)
     SampleColumnClasses c{};
@@ -343,14 +345,15 @@ struct WideColumns {
   // loop of many lines: made opaque, so that the compiler keeps them rather
   // than building each again on every line.
   struct Constants {
-    __m256i below_0, above_9, dot, colon, case_bit, e, d, plus, minus, blank, comma, tab, lf, cr;
+    __m256i below_0, above_9, dot, colon, case_bit, e, d, plus, minus, blank, comma, tab, lf, cr,
+        zero;
   };
   [[gnu::target("avx2")]] static Constants constants() {
     Constants k{_mm256_set1_epi8('0' - 1), _mm256_set1_epi8('9' + 1), _mm256_set1_epi8('.'),
                 _mm256_set1_epi8(':'),     _mm256_set1_epi8(0x20),    _mm256_set1_epi8('e'),
                 _mm256_set1_epi8('d'),     _mm256_set1_epi8('+'),     _mm256_set1_epi8('-'),
                 _mm256_set1_epi8(' '),     _mm256_set1_epi8(','),     _mm256_set1_epi8('\t'),
-                _mm256_set1_epi8('\n'),    _mm256_set1_epi8('\r')};
+                _mm256_set1_epi8('\n'),    _mm256_set1_epi8('\r'),    _mm256_set1_epi8('0')};
     return k;
   }
 
@@ -375,9 +378,10 @@ struct WideColumns {
 
   // seconds_of_checked_time with the vector instructions: the digit pairs
   // weighed and summed in one step, the limits tested in another.
-  [[gnu::target("avx2")]] static std::int32_t seconds_of_checked_time(const char* p) {
-    const __m128i digits =
-        _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  [[gnu::target("avx2")]] static std::int32_t seconds_of_checked_time(const char* p,
+                                                                      const Constants& k) {
+    const __m128i digits = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                        _mm256_castsi256_si128(k.zero));
     // Tens and units of the hours, the minutes' tens, their units and the
     // seconds, as four 16-bit numbers; the stops weigh nothing.
     const __m128i fields =
@@ -390,9 +394,11 @@ struct WideColumns {
 
   // mantissa_value with the vector instructions: the digits gathered by one
   // shuffle, then summed pairwise in three steps.
-  [[gnu::target("avx2")]] static std::uint32_t mantissa_value(const char* p, int width, int point) {
+  [[gnu::target("avx2")]] static std::uint32_t mantissa_value(const char* p, int width, int point,
+                                                              const Constants& k) {
     const __m128i digits = _mm_shuffle_epi8(
-        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0')),
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                     _mm256_castsi256_si128(k.zero)),
         _mm_load_si128(reinterpret_cast<const __m128i*>(MANTISSA_SHUFFLES[width][point].data())));
     const __m128i pairs = _mm_maddubs_epi16(
         digits, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0));
@@ -403,16 +409,17 @@ struct WideColumns {
   }
 
   static void shape(const char* p, char* out) { BaselineColumns::shape(p, out); }
-  [[gnu::target("avx2")]] static std::uint32_t same_shape(const char* p, const char* shape) {
+  [[gnu::target("avx2")]] static std::uint32_t same_shape(const char* p, const char* shape,
+                                                          const Constants& k) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
-                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
-    const __m256i shaped = _mm256_blendv_epi8(v, _mm256_set1_epi8('0'), digit);
+    const __m256i digit =
+        _mm256_and_si256(_mm256_cmpgt_epi8(v, k.below_0), _mm256_cmpgt_epi8(k.above_9, v));
+    const __m256i shaped = _mm256_blendv_epi8(v, k.zero, digit);
     return bits(
         _mm256_cmpeq_epi8(shaped, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape))));
   }
-  [[gnu::target("avx2")]] static std::uint32_t feeds32(const char* p) {
-    return bits(is(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), '\n'));
+  [[gnu::target("avx2")]] static std::uint32_t feeds32(const char* p, const Constants& k) {
+    return bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), k.lf));
   }
 
   [[gnu::target("avx2")]] static std::uint32_t equal_columns32(const char* a, const char* b) {
