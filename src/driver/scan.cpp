@@ -213,9 +213,16 @@ class SiteSampleScan {
         if (feed == nullptr || feed - p >= 64) break;
         int length = static_cast<int>(feed - p);
         if (length > 0 && p[length - 1] == '\r') --length;
-        const std::uint64_t items = Columns::items(p) & ((std::uint64_t{1} << length) - 1);
-        const std::uint64_t starts = items & ~(items << 1);
-        if (drop_first(drop_first(drop_first(starts))) == 0) break;
+        // Mostly the fourth item starts within 32 columns; the rest of the
+        // line is then not looked at.
+        const std::uint64_t line_columns = (std::uint64_t{1} << length) - 1;
+        std::uint64_t items = Columns::items32(p) & line_columns;
+        std::uint64_t starts = items & ~(items << 1);
+        if (drop_first(drop_first(drop_first(starts))) == 0) {
+          items = Columns::items(p) & line_columns;
+          starts = items & ~(items << 1);
+          if (drop_first(drop_first(drop_first(starts))) == 0) break;
+        }
         // The identifier as written on the line before, followed by a
         // separator; mostly it stands in the first column.
         if ((items & 1) != 0) {

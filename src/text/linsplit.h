@@ -113,6 +113,8 @@ struct BaselineColumns {
     window(p, items, feeds);
     return items;
   }
+  // items() for the first 32 columns only.
+  static std::uint32_t items32(const char* p) { return static_cast<std::uint32_t>(items(p)); }
   static std::uint64_t feeds(const char* p) {
     std::uint64_t items = 0;
     std::uint64_t feeds = 0;
@@ -327,6 +329,10 @@ struct WideColumns {
     const __m256i sa = _mm256_or_si256(_mm256_or_si256(is(a, ' '), is(a, ',')), is(a, '\t'));
     const __m256i sb = _mm256_or_si256(_mm256_or_si256(is(b, ' '), is(b, ',')), is(b, '\t'));
     return ~(std::uint64_t{bits(sa)} | std::uint64_t{bits(sb)} << 32);
+  }
+  [[gnu::target("avx2")]] static std::uint32_t items32(const char* p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return ~bits(_mm256_or_si256(_mm256_or_si256(is(a, ' '), is(a, ',')), is(a, '\t')));
   }
   [[gnu::target("avx2")]] static std::uint64_t feeds(const char* p) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
