@@ -165,6 +165,16 @@ class SiteSampleScan {
   };
 
   static int first_of(std::uint64_t mask) { return std::countr_zero(mask); }
+  // Whether four or more bits of `mask` are set: counted by one instruction
+  // where the processor has it.
+  template <class Columns>
+  static bool four_or_more(std::uint64_t mask) {
+    if constexpr (Columns::COUNTS_BITS) {
+      return std::popcount(mask) >= 4;
+    } else {
+      return drop_first(drop_first(drop_first(mask))) != 0;
+    }
+  }
   static std::uint64_t drop_first(std::uint64_t mask) { return mask & (mask - 1); }
 
   // The line feeds from a place in the read buffer on, found 64 columns at a
@@ -218,10 +228,10 @@ class SiteSampleScan {
         const std::uint64_t line_columns = (std::uint64_t{1} << length) - 1;
         std::uint64_t items = Columns::items32(p) & line_columns;
         std::uint64_t starts = items & ~(items << 1);
-        if (drop_first(drop_first(drop_first(starts))) == 0) {
+        if (!four_or_more<Columns>(starts)) {
           items = Columns::items(p) & line_columns;
           starts = items & ~(items << 1);
-          if (drop_first(drop_first(drop_first(starts))) == 0) break;
+          if (!four_or_more<Columns>(starts)) break;
         }
         // The identifier as written on the line before, followed by a
         // separator; mostly it stands in the first column.

@@ -74,6 +74,7 @@ struct SampleColumnClasses {
 // short line straight where it was read, without copying it to line_buffer.
 // This one uses only what every processor the program runs on has.
 struct BaselineColumns {
+  static constexpr bool COUNTS_BITS = false;  // no instruction counts the bits of a mask
   // Nothing is held in registers through a loop here (see WideColumns).
   struct Constants {};
   static Constants constants() { return {}; }
@@ -301,6 +302,7 @@ inline constexpr auto MANTISSA_SHUFFLES = [] {
 // vector instructions. Code that calls it must itself be compiled for them
 // (WIDE_COLUMNS_CODE) and run only where wide_columns_usable() says so.
 struct WideColumns {
+  static constexpr bool COUNTS_BITS = true;
   [[gnu::target("avx2")]] static void window(const char* p, std::uint64_t& items,
                                              std::uint64_t& feeds) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
