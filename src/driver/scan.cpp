@@ -13,6 +13,7 @@
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/casetran.h"
+#include "text/columns.h"
 #include "text/dateorder.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
