@@ -93,17 +93,16 @@ class SiteSampleScan {
   // The lines of a group are mostly short and alike: the identifier written
   // exactly as on the line before, a date, a time and a value. Such lines are
   // split where they were read, 64 columns at a time, without being copied
-  // to line_buffer; the two loops below take them while they can and stop at
-  // the first line that may bring a message, start a group, or is not of
-  // that plain form. That line, and every line after it up to the next call,
-  // takes the full path of take_line, which is the reading that these loops
-  // shorten, and gives the same results, messages and line numbers.
+  // to line_buffer; the loops below take them while they can and stop at the
+  // first line that may bring a message, start a group, or is not of that
+  // plain form. That line takes the full path of take_line, which is the
+  // reading that these loops shorten and whose results, messages and line
+  // numbers they give; then the loops take over again.
 
   // A short line of the current group as the masks of one 64-column window:
   // where it ends and where its items lie.
   struct ShortLine {
     int feed;              // the column of its line feed, counted from 0
-    std::uint64_t items;   // the columns of its items
     std::uint64_t starts;  // first column of each item
     std::uint64_t ends;    // last column of each item
   };
@@ -122,7 +121,6 @@ class SiteSampleScan {
     if (length > 0 && p[length - 1] == '\r') --length;
     items &= (std::uint64_t{1} << length) - 1;
     line.feed = feed;
-    line.items = items;
     line.starts = items & ~(items << 1);
     line.ends = items & ~(items >> 1);
     return true;
@@ -611,7 +609,6 @@ class SiteSampleScan {
         }
         date_id = WrittenId(std::string_view(p + first[1], static_cast<std::size_t>(written_date)));
         date_length = written_date;
-        layout.columns = 0;  // a layout of another date
       }
       if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
       if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
