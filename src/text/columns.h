@@ -365,7 +365,7 @@ struct WideColumns {
     const __m128i digits = _mm_shuffle_epi8(
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                      _mm256_castsi256_si128(k.zero)),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(MANTISSA_SHUFFLES[width][point].data())));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(MANTISSA_SHUFFLES[width][point].data())));
     const __m128i pairs = _mm_maddubs_epi16(
         digits, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0));
