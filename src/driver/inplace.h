@@ -162,6 +162,7 @@ struct ValueForm {
   int point = 8;          // column of its full stop; 8: none
   int exponent = -1;      // column of the exponent's first digit; -1: none
   bool negative = false;  // the exponent's sign
+  double divisor = 1.0;   // 10 to the power of the digits after the point
 
   // The value written in this form at p.
   template <class Columns>
@@ -169,11 +170,12 @@ struct ValueForm {
                   const typename Columns::Constants& constants) const {
     const double whole =
         static_cast<double>(Columns::mantissa_value(p, mantissa, point, constants));
-    int power = point < 8 ? point + 1 - mantissa : 0;
-    if (exponent >= 0) {
-      const int e = (p[exponent] - '0') * 10 + (p[exponent + 1] - '0');
-      power += negative ? -e : e;
+    if (exponent < 0) {
+      in_range = true;
+      return whole / divisor;
     }
+    const int e = (p[exponent] - '0') * 10 + (p[exponent + 1] - '0');
+    const int power = (point < 8 ? point + 1 - mantissa : 0) + (negative ? -e : e);
     in_range = power >= -22 && power <= 22;
     if (!in_range) return 0.0;
     return power >= 0 ? whole * EXACT_POWERS_OF_TEN[power] : whole / EXACT_POWERS_OF_TEN[-power];
@@ -248,6 +250,7 @@ inline bool value_form(const char* p, int width, std::uint32_t digit, std::uint3
   }
   form.mantissa = mantissa;
   form.point = dots != 0 ? std::countr_zero(dots) : 8;
+  form.divisor = EXACT_POWERS_OF_TEN[form.point < 8 ? mantissa - 1 - form.point : 0];
   return true;
 }
 
