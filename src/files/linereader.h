@@ -63,14 +63,6 @@ class LineReader {
     return true;
   }
 
-  // True when the `n` bytes from the start of `line`, a view this reader
-  // handed out, can be read in place, even past the line's end.
-  bool readable(std::string_view line, std::size_t n) const {
-    const char* const begin = buffer_.data();
-    return line.data() >= begin && n <= buffer_.size() &&
-           static_cast<std::size_t>(line.data() - begin) <= buffer_.size() - n;
-  }
-
   // The bytes read but not yet handed out, for a caller that takes many
   // lines at once straight from the buffer. At least SLACK bytes past
   // `limit()` can be read too (their content is of no meaning), so that a
