@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,13 +17,10 @@
 #include <vector>
 
 #include "driver/scan.h"
-#include "files/slots.h"
-#include "files/writmess.h"
 #include "fuzz_check.h"
-#include "support/shared_state.h"
+#include "support/scan_outcome.h"
 #include "text/casetran.h"
 #include "text/dateorder.h"
-#include "text/runend.h"
 
 namespace teklind::fuzz {
 namespace {
@@ -39,47 +35,6 @@ void remove_run_directory() {
   std::error_code ignored;
   std::filesystem::current_path("/", ignored);
   std::filesystem::remove_all(run_directory, ignored);
-}
-
-struct Outcome {
-  std::vector<std::uint64_t> results;
-  bool ended = false;
-  int exit_status = 0;
-  std::string notice;
-  std::string report;
-  std::string message;
-  std::string out;
-  std::string err;
-  std::int32_t message_count = 0;
-
-  bool operator==(const Outcome&) const = default;
-};
-
-Outcome run_scan(const std::string& name, const RequestTable& requests, ScanPath path) {
-  testing::reset_shared_state();
-  testing::FakeConsole console;
-  date_order = DAY_FIRST;
-  Outcome outcome;
-  const std::int32_t slot = FIND_FREE_SLOT();
-  FUZZ_CHECK(open_input_slot(slot, name, "site sample file " + name));
-  RequestTable table = requests;
-  try {
-    scan_site_sample_file(slot, FileName(name), 86400.0, table, samples, path);
-  } catch (const RunEnd& end) {
-    outcome.ended = true;
-    outcome.exit_status = end.exit_status;
-    outcome.notice = end.console_notice;
-    outcome.report = end.error_report;
-  }
-  for (const Request& request : table.requests) {
-    outcome.results.push_back(std::bit_cast<std::uint64_t>(request.result));
-  }
-  outcome.message = std::string(message_buffer.trimmed());
-  outcome.out = console.out();
-  outcome.err = console.err();
-  outcome.message_count = message_count;
-  testing::reset_shared_state();
-  return outcome;
 }
 
 }  // namespace
@@ -133,8 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The name in messages is the file's full path, short enough for them.
   const std::string name = file.string();
-  const Outcome plain = run_scan(name, requests, ScanPath::LineByLine);
-  FUZZ_CHECK(run_scan(name, requests, ScanPath::Fast) == plain);
-  FUZZ_CHECK(run_scan(name, requests, ScanPath::FastBaseline) == plain);
+  const auto scan = [&](ScanPath path) {
+    return testing::run_scan(name, requests.requests, 86400.0, DAY_FIRST, path, samples);
+  };
+  const testing::ScanOutcome plain = scan(ScanPath::LineByLine);
+  FUZZ_CHECK(plain.thrown.empty());
+  FUZZ_CHECK(scan(ScanPath::Fast) == plain);
+  FUZZ_CHECK(scan(ScanPath::FastBaseline) == plain);
   return 0;
 }

@@ -30,6 +30,7 @@
 #include "driver/tables.h"
 #include "files/slots.h"
 #include "files/writmess.h"
+#include "support/scan_outcome.h"
 #include "support/shared_state.h"
 #include "support/temp_dir.h"
 #include "text/casetran.h"
@@ -51,51 +52,10 @@ struct Trial {
 };
 
 // Everything a scan leaves that anyone can see.
-struct Outcome {
-  std::vector<std::uint64_t> results;  // bit patterns of the request results
-  bool ended = false;                  // RunEnd thrown
-  int exit_status = 0;
-  std::string notice;
-  std::string report;
-  std::string thrown;  // anything else thrown
-  std::string message;
-  std::string out;
-  std::string err;
-  std::int32_t message_count = 0;
-};
+using Outcome = testing::ScanOutcome;
 
 Outcome run_scan(const Trial& trial, ScanPath path, SampleTable& samples) {
-  testing::reset_shared_state();
-  testing::FakeConsole console;
-  date_order = trial.order;
-  // The sample table keeps what the last run left: entries beyond the
-  // samples of a group are never read.
-  Outcome outcome;
-  const std::int32_t slot = FIND_FREE_SLOT();
-  if (!open_input_slot(slot, FILE_NAME, "site sample file " + std::string(FILE_NAME))) {
-    outcome.thrown = "the site sample file did not open";
-    return outcome;
-  }
-  RequestTable table{trial.requests};
-  try {
-    scan_site_sample_file(slot, FileName(FILE_NAME), trial.factor, table, samples, path);
-  } catch (const RunEnd& end) {
-    outcome.ended = true;
-    outcome.exit_status = end.exit_status;
-    outcome.notice = end.console_notice;
-    outcome.report = end.error_report;
-  } catch (const std::exception& e) {
-    outcome.thrown = e.what();
-  }
-  for (const Request& request : table.requests) {
-    outcome.results.push_back(std::bit_cast<std::uint64_t>(request.result));
-  }
-  outcome.message = std::string(message_buffer.trimmed());
-  outcome.out = console.out();
-  outcome.err = console.err();
-  outcome.message_count = message_count;
-  testing::reset_shared_state();
-  return outcome;
+  return testing::run_scan(FILE_NAME, trial.requests, trial.factor, trial.order, path, samples);
 }
 
 // "" when the two outcomes are alike; otherwise every field that differs.
