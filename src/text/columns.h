@@ -220,23 +220,7 @@ struct BaselineColumns {
 
   // Bit i set when a[i] equals b[i], for the first 64 columns of each.
   static std::uint64_t equal_columns(const char* a, const char* b) {
-#if defined(__SSE2__)
-    std::uint64_t equal = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
-      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
-      equal |= static_cast<std::uint64_t>(
-                   static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))))
-               << (16 * i);
-    }
-    return equal;
-#else
-    std::uint64_t equal = 0;
-    for (int i = 0; i < 64; ++i) {
-      if (a[i] == b[i]) equal |= std::uint64_t{1} << i;
-    }
-    return equal;
-#endif
+    return equal_columns32(a, b) | std::uint64_t{equal_columns32(a + 32, b + 32)} << 32;
   }
 };
 
@@ -267,38 +251,17 @@ inline constexpr auto MANTISSA_SHUFFLES = [] {
 // (WIDE_COLUMNS_CODE) and run only where wide_columns_usable() says so.
 struct WideColumns {
   static constexpr bool COUNTS_BITS = true;
-  [[gnu::target("avx2")]] static void window(const char* p, std::uint64_t& items,
-                                             std::uint64_t& feeds) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i blank = _mm256_set1_epi8(' ');
-    const __m256i comma = _mm256_set1_epi8(',');
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i sa =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, blank), _mm256_cmpeq_epi8(a, comma)),
-                        _mm256_cmpeq_epi8(a, tab));
-    const __m256i sb =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, blank), _mm256_cmpeq_epi8(b, comma)),
-                        _mm256_cmpeq_epi8(b, tab));
-    const auto low = [](int m) {
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m));
-    };
-    items = ~(low(_mm256_movemask_epi8(sa)) | low(_mm256_movemask_epi8(sb)) << 32);
-    feeds = low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lf))) |
-            low(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lf))) << 32;
-  }
-
-  [[gnu::target("avx2")]] static std::uint64_t items(const char* p) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i sa = _mm256_or_si256(_mm256_or_si256(is(a, ' '), is(a, ',')), is(a, '\t'));
-    const __m256i sb = _mm256_or_si256(_mm256_or_si256(is(b, ' '), is(b, ',')), is(b, '\t'));
-    return ~(std::uint64_t{bits(sa)} | std::uint64_t{bits(sb)} << 32);
+  [[gnu::target("avx2")]] static void window(const char* p, std::uint64_t& items_out,
+                                             std::uint64_t& feeds_out) {
+    items_out = items(p);
+    feeds_out = feeds(p);
   }
   [[gnu::target("avx2")]] static std::uint32_t items32(const char* p) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return ~bits(_mm256_or_si256(_mm256_or_si256(is(a, ' '), is(a, ',')), is(a, '\t')));
+  }
+  [[gnu::target("avx2")]] static std::uint64_t items(const char* p) {
+    return items32(p) | std::uint64_t{items32(p + 32)} << 32;
   }
   [[gnu::target("avx2")]] static std::uint64_t feeds(const char* p) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -394,16 +357,7 @@ struct WideColumns {
   }
 
   [[gnu::target("avx2")]] static std::uint64_t equal_columns(const char* a, const char* b) {
-    const auto half = [](int m) {
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(m));
-    };
-    return half(_mm256_movemask_epi8(
-               _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))))) |
-           half(_mm256_movemask_epi8(
-               _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)))))
-               << 32;
+    return equal_columns32(a, b) | std::uint64_t{equal_columns32(a + 32, b + 32)} << 32;
   }
 };
 
