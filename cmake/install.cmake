@@ -19,20 +19,29 @@ set(TEKLIND_EXAMPLE_FILES
   ${PROJECT_SOURCE_DIR}/examples/dates.txt
   ${PROJECT_SOURCE_DIR}/examples/answers.txt)
 
-install(TARGETS teklind
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  COMPONENT teklind)
-install(FILES ${PROJECT_SOURCE_DIR}/man/teklind.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-  COMPONENT teklind)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  COMPONENT teklind)
-install(FILES ${TEKLIND_EXAMPLE_FILES}
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-  COMPONENT teklind)
+if(WIN32)
+  # The Windows download is a zip to unpack anywhere: teklind.exe, the README
+  # and the examples side by side, no manual page (there is no man there).
+  install(TARGETS teklind RUNTIME DESTINATION . COMPONENT teklind)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT teklind)
+  install(FILES ${TEKLIND_EXAMPLE_FILES} DESTINATION examples COMPONENT teklind)
+else()
+  install(TARGETS teklind
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT teklind)
+  install(FILES ${PROJECT_SOURCE_DIR}/man/teklind.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT teklind)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT teklind)
+  install(FILES ${TEKLIND_EXAMPLE_FILES}
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+    COMPONENT teklind)
+endif()
 
-# --- Debian package: cpack -G DEB (run in the build directory) -------------
+# --- Packages: cpack -G DEB, or cpack -G ZIP for Windows (run in the build
+# directory) ------------------------------------------------------------------
 
 set(TEKLIND_DEB_MAINTAINER "teklind maintainers <maintainers@teklind.invalid>"
   CACHE STRING "Maintainer field of the Debian package")
@@ -68,11 +77,23 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "teklind-${PROJECT_VERSION}-windows-x86_64")
+endif()
+
 include(CPack)
 
 # --- Tests of the installed layout ------------------------------------------
 
-if(TEKLIND_TESTS)
+if(TEKLIND_TESTS AND WIN32)
+  # Builds the zip, unpacks it and runs the unpacked program on the examples
+  # with nothing beside it.
+  add_test(NAME windows_zip
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/zip_test.sh
+            ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${CMAKE_OBJDUMP}
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
+elseif(TEKLIND_TESTS AND NOT CMAKE_CROSSCOMPILING)
   # Installs into a fresh temporary prefix and runs the installed program on the
   # installed examples.
   add_test(NAME install_layout

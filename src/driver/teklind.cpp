@@ -50,9 +50,10 @@ void compose_memory_message() {
 void reserve_tables(RequestTable& requests, SampleTable& samples) {
   try {
     requests.requests.reserve(MAXDATE);
-    samples.days = std::make_unique_for_overwrite<std::int32_t[]>(MAXSAMP);
-    samples.seconds = std::make_unique_for_overwrite<std::int32_t[]>(MAXSAMP);
-    samples.flows = std::make_unique_for_overwrite<double[]>(MAXSAMP);
+    // Left uninitialised: a group's samples are written before they are read.
+    samples.days.reset(new std::int32_t[MAXSAMP]);
+    samples.seconds.reset(new std::int32_t[MAXSAMP]);
+    samples.flows.reset(new double[MAXSAMP]);
   } catch (const std::bad_alloc&) {
     compose_memory_message();
     error_end();

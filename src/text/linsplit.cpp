@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/decimal.h"
 #include "text/quicknum.h"
 #include "text/runend.h"
 
@@ -191,7 +192,7 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
 
   // The number is checked here against the program's own syntax, then
   // converted with correct rounding: short numbers exactly below, the rest
-  // by from_chars from plain digits and an exponent, composed here. Room:
+  // by read_decimal from plain digits and an exponent, composed here. Room:
   // sign, 30 digits, 'e', sign, 6 exponent digits.
   char digits[48];
   int nd = 0;
@@ -280,7 +281,7 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   digits[nd++] = 'e';
   const auto written = std::to_chars(digits + nd, digits + sizeof digits, scale);
   double converted = 0.0;
-  const auto read = std::from_chars(digits, written.ptr, converted);
+  const auto read = read_decimal(digits, written.ptr, converted);
   if (read.ec == std::errc::result_out_of_range) {
     // Beyond the double range one way or the other: find the power of ten
     // of the leading non-zero digit. Too large is not a usable flow; too

@@ -5,7 +5,6 @@
 // through a pipe in chunks of random size, as from a slow disk or another
 // program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "files/linereader.h"
+#include "files/platform.h"
+#include "support/run_program.h"
 
 namespace teklind {
 namespace {
@@ -75,17 +76,16 @@ std::string random_text(std::mt19937& random) {
 std::vector<std::string> read_through_pipe(const std::string& text, std::size_t keep,
                                            unsigned seed) {
   int fds[2];
-  if (::pipe(fds) != 0) return {"pipe failed"};
+  if (!testing::open_pipe(fds[0], fds[1])) return {"pipe failed"};
   std::thread writer([&text, fd = fds[1], seed] {
     std::mt19937 random(seed);
     std::size_t at = 0;
     while (at < text.size()) {
       const std::size_t chunk = std::min<std::size_t>(text.size() - at, 1 + random() % 70000);
-      const ssize_t n = ::write(fd, text.data() + at, chunk);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
+      if (!platform::write_all(fd, std::string_view(text).substr(at, chunk))) break;
+      at += chunk;
     }
-    ::close(fd);
+    platform::close_file(fd);
   });
   std::vector<std::string> lines;
   {

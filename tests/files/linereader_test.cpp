@@ -1,14 +1,14 @@
 #include "files/linereader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/platform.h"
+#include "support/temp_dir.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -24,18 +24,22 @@ std::vector<std::string> all_lines(LineReader& reader, std::size_t keep) {
 // A reader over a real descriptor, so that refills of the buffer are used.
 class FileInput {
  public:
-  explicit FileInput(const std::string& content) {
-    std::FILE* f = std::tmpfile();
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fflush(f);
-    fd_ = ::dup(::fileno(f));
-    std::fclose(f);
-    ::lseek(fd_, 0, SEEK_SET);
+  explicit FileInput(const std::string& content) : dir_(testing::make_temp_dir("teklind-input-")) {
+    const std::filesystem::path path = dir_ / "input.txt";
+    std::ofstream(path, std::ios::binary) << content;
+    fd_ = platform::open_file(path.string(), platform::OpenMode::read);
   }
+  ~FileInput() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
   int fd() const { return fd_; }
 
  private:
-  int fd_;
+  std::filesystem::path dir_;
+  int fd_ = -1;
 };
 
 TEST(LineReader, TerminatorsAndLastLine) {
@@ -89,7 +93,9 @@ TEST(LineReader, ManyLinesAcrossRefills) {
 }
 
 TEST(LineReader, ReadFailureEndsTheRunWithStatus2) {
-  const int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+  // A directory opens for reading everywhere, but every read of it fails.
+  const std::string root = std::filesystem::current_path().root_path().string();
+  const int fd = platform::open_file(root, platform::OpenMode::read);
   ASSERT_GE(fd, 0);
   LineReader reader(fd, true, "dates file /");
   std::string_view line;

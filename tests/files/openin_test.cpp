@@ -152,7 +152,7 @@ TEST_F(OpenInputFile, CountStartsAfreshWithEachDialogue) {
 }
 
 TEST_F(OpenInputFile, AFileAlreadyOpenUnderAnySpellingIsRefused) {
-  std::filesystem::create_symlink("dates.txt", "link.txt");
+  make_second_name(".", "dates.txt", "link.txt");
   ASSERT_TRUE(open_input_slot(FIRST_SLOT, "dates.txt", "dates file dates.txt"));
   write_file("other.txt", "");
   const Outcome outcome =

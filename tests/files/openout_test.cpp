@@ -110,7 +110,7 @@ TEST_F(OpenOutputFile, GivesUpSilentlyOnTheSeventhFailedOpen) {
 TEST_F(OpenOutputFile, AFileAlreadyOpenIsNeverReplaced) {
   const std::string dates = "B12 01/03/2001 06:00:00 02/03/2001 18:00:00\n";
   write_file("dates.txt", dates);
-  std::filesystem::create_symlink("dates.txt", "link.txt");
+  make_second_name(".", "dates.txt", "link.txt");
   ASSERT_TRUE(open_input_slot(FIRST_SLOT, "dates.txt", "dates file dates.txt"));
   const Outcome outcome = ask("dates.txt\n./dates.txt\nlink.txt\nvolumes.txt\n");
   EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + " File dates.txt is already open  - try again.\n" +

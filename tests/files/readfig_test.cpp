@@ -92,9 +92,12 @@ TEST_F(ReadFileDefaults, FillsOnlyTheOutputsPassed) {
 TEST_F(ReadFileDefaults, AFilesFigThatCannotBeReadGivesNoDefaults) {
   std::filesystem::create_directory("files.fig");
   EXPECT_EQ(read_all(), "||||");
-  std::filesystem::remove("files.fig");
-  // Every read of this file fails: the reading must stop, not retry forever
-  // nor end the run.
+  EXPECT_FALSE(slot_in_use(FIRST_SLOT));
+}
+
+TEST_F(ReadFileDefaults, AFilesFigWhoseEveryReadFailsGivesNoDefaults) {
+  // The reading must stop, not retry forever nor end the run.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no file whose reads all fail";
   std::filesystem::create_symlink("/proc/self/mem", "files.fig");
   EXPECT_EQ(read_all(), "||||");
   EXPECT_FALSE(slot_in_use(FIRST_SLOT));

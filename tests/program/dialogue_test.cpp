@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/transcript.h"
 
 namespace teklind {
@@ -66,7 +67,7 @@ ProgramRun run_row(const Row& row) {
   setup.replies = row.replies;
   setup.prepare = [](const std::filesystem::path& dir) {
     std::filesystem::create_directory(dir / "somedir");
-    std::filesystem::create_symlink("dates.txt", dir / "link.txt");
+    testing::make_second_name(dir, "dates.txt", "link.txt");
   };
   return run_program(setup);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "support/run_program.h"
@@ -65,17 +66,22 @@ std::string last_message(const ProgramRun& run) {
   return out.substr(start == std::string::npos ? 0 : start + 1);
 }
 
-TEST(Faults, StandardOutputThatCannotBeWritten) {
-  // The first thing written is the empty line before the banner: its failure
-  // is an output failure with a report.
-  for (const StdoutKind kind : {StdoutKind::DevFull, StdoutKind::ClosedPipe}) {
-    ProgramSetup setup = setup_with(THREE_SAMPLES, ONE_REQUEST);
-    setup.stdout_kind = kind;
-    const ProgramRun run = run_keeping_inputs(setup);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "teklind: cannot write to the console\n");
-    EXPECT_EQ(run.files.count("volumes.txt"), 0u);
-  }
+// The first thing written is the empty line before the banner: its failure
+// is an output failure with a report.
+void expect_console_write_failure(StdoutKind kind) {
+  ProgramSetup setup = setup_with(THREE_SAMPLES, ONE_REQUEST);
+  setup.stdout_kind = kind;
+  TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
+  const ProgramRun run = run_keeping_inputs(setup);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "teklind: cannot write to the console\n");
+  EXPECT_EQ(run.files.count("volumes.txt"), 0u);
+}
+
+TEST(Faults, StandardOutputOnAFullDevice) { expect_console_write_failure(StdoutKind::DevFull); }
+
+TEST(Faults, StandardOutputIntoAPipeNobodyReads) {
+  expect_console_write_failure(StdoutKind::ClosedPipe);
 }
 
 TEST(Faults, ConsoleFillingUpPartWay) {
@@ -97,8 +103,11 @@ TEST(Faults, ConsoleFillingUpPartWay) {
       {banner_block.size() + site_prompt.size(), 100, false},  // the notice
       {banner_block.size() + site_prompt.size() + notice.size() - 1, 100, false},
   };
+  ProgramSetup limited = setup_with(THREE_SAMPLES, ONE_REQUEST, "nothing.txt\n" + REPLIES);
+  limited.file_size_limit = 1;
+  TEKLIND_SKIP_UNLESS_POSSIBLE(limited);
   for (const Case& c : cases) {
-    ProgramSetup setup = setup_with(THREE_SAMPLES, ONE_REQUEST, "nothing.txt\n" + REPLIES);
+    ProgramSetup setup = limited;
     setup.file_size_limit = c.room;
     const ProgramRun run = run_keeping_inputs(setup);
     EXPECT_EQ(run.status, c.status) << c.room;
@@ -109,10 +118,12 @@ TEST(Faults, ConsoleFillingUpPartWay) {
 }
 
 TEST(Faults, VolumeFileOnAFullDevice) {
+  const std::optional<std::string> device = testing::full_device();
+  if (!device) GTEST_SKIP() << "this system has no device that is always full";
   const ProgramRun run = run_keeping_inputs(
-      setup_with(THREE_SAMPLES, ONE_REQUEST, "flows.txt\nd\ndates.txt\n/dev/full\n"));
+      setup_with(THREE_SAMPLES, ONE_REQUEST, "flows.txt\nd\ndates.txt\n" + *device + "\n"));
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "teklind: cannot write file /dev/full: No space left on device\n");
+  EXPECT_EQ(run.err, "teklind: cannot write file " + *device + ": No space left on device\n");
   EXPECT_EQ(run.out.find("written ok"), std::string::npos) << run.out;
 }
 
@@ -122,6 +133,7 @@ TEST(Faults, VolumeFileThatFillsTheDisk) {
   for (int i = 0; i < 200; ++i) dates += ONE_REQUEST;
   ProgramSetup setup = setup_with(THREE_SAMPLES, dates);
   setup.file_size_limit = 4096;
+  TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
   const ProgramRun run = run_keeping_inputs(setup);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "teklind: cannot write file volumes.txt: File too large\n");

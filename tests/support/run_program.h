@@ -12,22 +12,22 @@
 namespace teklind::testing {
 
 struct ProgramRun {
-  std::string out;     // standard output
-  std::string err;     // standard error
-  int status = -1;     // exit status; 128 + signal number when killed
+  std::string out;                           // standard output
+  std::string err;                           // standard error
+  int status = -1;                           // exit status; 128 + signal number when killed
   std::map<std::string, std::string> files;  // regular files left in the directory
 };
 
 enum class StdoutKind {
   Captured,    // a file, read back into ProgramRun::out
-  DevFull,     // /dev/full: every write fails
+  DevFull,     // a device on which every write fails (/dev/full)
   ClosedPipe,  // a pipe whose reading end is closed
 };
 
 struct ProgramSetup {
   std::map<std::string, std::string> files;  // name in the run directory -> content
   std::string replies;                       // standard input
-  bool no_input = false;                     // standard input is /dev/null
+  bool no_input = false;                     // standard input is the null device
   StdoutKind stdout_kind = StdoutKind::Captured;
   // With Captured: the largest file the program may write, as on a disk
   // that fills up; writes beyond it fail. It holds for every file the
@@ -38,7 +38,22 @@ struct ProgramSetup {
   std::function<void(const std::filesystem::path&)> prepare;
 };
 
+// Why this system cannot give a run the surroundings `setup` asks for (a
+// device that is always full, a file-size limit), or nothing when it can.
+// A test asks before it runs the program and skips with the reason.
+std::optional<std::string> cannot_run(const ProgramSetup& setup);
+
+// Runs the program; the setup must be one this system can give.
 ProgramRun run_program(const ProgramSetup& setup);
+
+// The name of a device on which every write fails, where the system has one.
+std::optional<std::string> full_device();
+
+// A pipe as two descriptors of the program's platform layer, or false.
+bool open_pipe(int& read_end, int& write_end);
+
+#define TEKLIND_SKIP_UNLESS_POSSIBLE(setup) \
+  if (const auto why_not = ::teklind::testing::cannot_run(setup); why_not) GTEST_SKIP() << *why_not
 
 inline ProgramRun run_program(std::map<std::string, std::string> files, std::string replies) {
   ProgramSetup setup;

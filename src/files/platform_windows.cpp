@@ -1,0 +1,324 @@
+// The platform layer on Windows. Names are UTF-8 inside the program and go
+// to the system through the wide-character calls, so a name with accents
+// opens whatever the ANSI code page. Files are opened in binary mode (a
+// volume line ends with exactly CR LF, a Ctrl-Z byte in piped replies is
+// only a byte) and never inherited. The identity of a file is its volume
+// serial number and file index, the same for every spelling, case, link or
+// short name that leads to it.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "files/platform.h"
+
+namespace teklind::platform {
+
+namespace {
+
+// The reason of the last failed call, as the system gave it.
+DWORD last_error = ERROR_SUCCESS;
+
+void fail_with(DWORD error) { last_error = error; }
+void fail() { last_error = ::GetLastError(); }
+
+std::wstring to_wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string to_utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+// The wide form of a name, empty when the name cannot name a file: empty,
+// holding a NUL byte (the system would see it cut there and open another
+// file), or not valid UTF-8.
+std::wstring wide_name(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  return to_wide(name);
+}
+
+HANDLE handle_of(int fd) {
+  const intptr_t handle = ::_get_osfhandle(fd);
+  return handle == -1 || handle == -2 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(handle);
+}
+
+std::optional<FileIdentity> identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
+  // A file system that keeps no file index says 0 for every file: no
+  // identity, rather than all its files being one.
+  if (info.nFileIndexLow == 0 && info.nFileIndexHigh == 0) return std::nullopt;
+  FileIdentity id;
+  id.device = info.dwVolumeSerialNumber;
+  id.index_low = info.nFileIndexLow;
+  id.index_high = info.nFileIndexHigh;
+  return id;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// Replies typed at a console come as UTF-16 through ReadConsoleW, whatever
+// the console's input code page, and leave here as UTF-8. What does not fit
+// the caller's buffer waits for the next read.
+std::string console_pending;
+
+std::ptrdiff_t read_console(HANDLE handle, char* data, std::size_t size) {
+  while (console_pending.empty()) {
+    wchar_t wide[1024];
+    DWORD count = 0;
+    if (!::ReadConsoleW(handle, wide, 1024, &count, nullptr)) {
+      fail();
+      return -1;
+    }
+    if (count == 0) return 0;
+    // Ctrl-Z typed at the start of a line ends the console input, as it
+    // does for every console program there.
+    if (wide[0] == L'\x1a') return 0;
+    console_pending = to_utf8(std::wstring_view(wide, count));
+  }
+  const std::size_t n = std::min(size, console_pending.size());
+  std::memcpy(data, console_pending.data(), n);
+  console_pending.erase(0, n);
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+// The console's output code page before the run, put back after it, and on
+// Ctrl-C or the console window closing, so that the user's console keeps
+// its settings.
+UINT saved_output_code_page = 0;
+
+void put_back_code_page() {
+  if (saved_output_code_page != 0) ::SetConsoleOutputCP(saved_output_code_page);
+}
+
+BOOL WINAPI on_console_event(DWORD) {
+  put_back_code_page();
+  return FALSE;  // the default handler still ends the process
+}
+
+// The system's reasons in the words the C library uses for the same
+// reasons, so that reports read alike on every system.
+int errno_for(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_NO_UNICODE_TRANSLATION:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_FUNCTION:
+      return EISDIR;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILE_TOO_LARGE:
+      return EFBIG;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int open_file(std::string_view name, OpenMode mode) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) {
+    fail_with(ERROR_FILE_NOT_FOUND);
+    return -1;
+  }
+  const bool writing = mode == OpenMode::write_replace;
+  SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  // Others may read, write and rename the file meanwhile, as on POSIX.
+  // FILE_FLAG_BACKUP_SEMANTICS lets a directory open for reading, so that
+  // it is recognised by its facts and refused as on other systems.
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &not_inherited,
+                    writing ? CREATE_ALWAYS : OPEN_EXISTING,
+                    writing ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail();
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                   (writing ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  if (fd < 0) {
+    fail_with(ERROR_TOO_MANY_OPEN_FILES);
+    ::CloseHandle(handle);
+  }
+  return fd;
+}
+
+bool close_file(int fd) {
+  if (::_close(fd) == 0) return true;
+  fail_with(ERROR_INVALID_HANDLE);
+  return false;
+}
+
+std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail_with(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  if (is_console(handle)) return read_console(handle, data, size);
+  DWORD count = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle, data, wanted, &count, nullptr)) {
+    // The writer of a pipe has gone: the end of the input.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    fail();
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+bool write_all(int fd, std::string_view data) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail_with(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  while (!data.empty()) {
+    DWORD written = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+    if (!::WriteFile(handle, data.data(), wanted, &written, nullptr)) {
+      fail();
+      return false;
+    }
+    if (written == 0) {
+      fail_with(ERROR_DISK_FULL);
+      return false;
+    }
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+bool truncate_empty(int fd) {
+  const HANDLE handle = handle_of(fd);
+  LARGE_INTEGER start{};
+  return handle != INVALID_HANDLE_VALUE &&
+         ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) != 0 && ::SetEndOfFile(handle) != 0;
+}
+
+std::optional<FileFacts> facts_of(int fd) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  FileFacts facts;
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return std::nullopt;
+  if (type != FILE_TYPE_DISK) return facts;  // a console, a pipe, the null device
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  facts.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.regular = !facts.directory;
+  facts.size = facts.regular
+                   ? (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow
+                   : 0;
+  facts.identity = identity_from(info);
+  return facts;
+}
+
+std::optional<FileIdentity> identity_of(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) return std::nullopt;
+  // No access asked for: only the file's facts are read, so neither a file
+  // locked by another program nor a directory stands in the way.
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileIdentity> id;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info)) {
+    id = identity_from(info);
+  }
+  ::CloseHandle(handle);
+  return id;
+}
+
+std::string last_error_text() {
+  if (const int e = errno_for(last_error); e != 0) return std::strerror(e);
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, last_error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? to_utf8(std::wstring_view(text, length)) : std::string();
+  if (text != nullptr) ::LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) reason = "system error " + std::to_string(last_error);
+  return reason;
+}
+
+bool is_terminal(int fd) { return is_console(handle_of(fd)); }
+
+void prepare_process() {
+  // Replies and transcript are bytes: no CR added before LF, no Ctrl-Z
+  // taken for the end of the input.
+  for (const int fd : {STDIN, STDOUT, STDERR}) ::_setmode(fd, _O_BINARY);
+  // A console shows the UTF-8 of names with accents only with its output
+  // code page set to UTF-8 for the run.
+  if (is_console(handle_of(STDOUT)) || is_console(handle_of(STDERR))) {
+    const UINT current = ::GetConsoleOutputCP();
+    if (current != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+      saved_output_code_page = current;
+      ::SetConsoleCtrlHandler(on_console_event, TRUE);
+    }
+  }
+}
+
+void restore_process() {
+  if (saved_output_code_page == 0) return;
+  put_back_code_page();
+  ::SetConsoleCtrlHandler(on_console_event, FALSE);
+  saved_output_code_page = 0;
+}
+
+}  // namespace teklind::platform

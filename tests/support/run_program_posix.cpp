@@ -1,0 +1,108 @@
+// Starting the program on POSIX systems: fork and exec, with standard output
+// on a file, /dev/full or a pipe nobody reads, and the file-size limit of a
+// disk that fills up. A cross-built program runs through the emulator the
+// tests themselves run under (TEKLIND_EMULATOR), since the system may not
+// start a foreign program by itself.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "support/launch.h"
+
+namespace teklind::testing {
+
+namespace {
+
+// The emulator's command line, words separated by blanks, then the program.
+std::vector<std::string> command_line() {
+  std::vector<std::string> words;
+#ifdef TEKLIND_EMULATOR
+  std::istringstream emulator(TEKLIND_EMULATOR);
+  for (std::string word; emulator >> word;) words.push_back(word);
+#endif
+  words.emplace_back(TEKLIND_BINARY);
+  return words;
+}
+
+}  // namespace
+
+std::optional<std::string> cannot_run(const ProgramSetup& setup) {
+  if (setup.stdout_kind == StdoutKind::DevFull && !full_device()) {
+    return "this system has no device that is always full";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> full_device() {
+  if (::access("/dev/full", W_OK) == 0) return "/dev/full";
+  return std::nullopt;
+}
+
+bool open_pipe(int& read_end, int& write_end) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  read_end = fds[0];
+  write_end = fds[1];
+  return true;
+}
+
+int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
+  const std::vector<std::string> words = command_line();
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+
+  int pipe_fds[2] = {-1, -1};
+  if (setup.stdout_kind == StdoutKind::ClosedPipe && ::pipe(pipe_fds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  // The reading end goes before the child starts, so that its first write
+  // already finds no reader.
+  if (setup.stdout_kind == StdoutKind::ClosedPipe) ::close(pipe_fds[0]);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::chdir(paths.work.c_str()) != 0) ::_exit(127);
+    const int in = ::open(setup.no_input ? "/dev/null" : paths.input.c_str(), O_RDONLY);
+    int out = -1;
+    switch (setup.stdout_kind) {
+      case StdoutKind::Captured:
+        out = ::open(paths.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        break;
+      case StdoutKind::DevFull:
+        out = ::open("/dev/full", O_WRONLY);
+        break;
+      case StdoutKind::ClosedPipe:
+        out = pipe_fds[1];
+        break;
+    }
+    const int err = ::open(paths.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (setup.file_size_limit) {
+      // A write past the limit then fails with EFBIG instead of raising SIGXFSZ.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (setup.stdout_kind == StdoutKind::ClosedPipe) ::close(pipe_fds[1]);
+
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+}  // namespace teklind::testing
