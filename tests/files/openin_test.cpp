@@ -157,12 +157,14 @@ TEST_F(OpenInputFile, AFileAlreadyOpenUnderAnySpellingIsRefused) {
   write_file("other.txt", "");
   const Outcome outcome =
       ask("dates.txt\n./dates.txt\nlink.txt\n'" + dir_.string() + "/dates.txt'\nother.txt\n");
-  EXPECT_EQ(outcome.out, prompts(PROMPT, 1) + " File dates.txt is already open  - try again.\n" +
-                             prompts(PROMPT, 1) +
-                             " File ./dates.txt is already open  - try again.\n" +
-                             prompts(PROMPT, 1) + " File link.txt is already open  - try again.\n" +
-                             prompts(PROMPT, 1) + " File " + dir_.string() +
-                             "/dates.txt is already open  - try again.\n" + prompts(PROMPT, 1));
+  // A long temporary directory wraps the last notice: compared joined again.
+  std::string out = outcome.out;
+  for (std::size_t at; (at = out.find("\n   ")) != std::string::npos;) out.erase(at, 4);
+  EXPECT_EQ(out, prompts(PROMPT, 1) + " File dates.txt is already open  - try again.\n" +
+                     prompts(PROMPT, 1) + " File ./dates.txt is already open  - try again.\n" +
+                     prompts(PROMPT, 1) + " File link.txt is already open  - try again.\n" +
+                     prompts(PROMPT, 1) + " File " + dir_.string() +
+                     "/dates.txt is already open  - try again.\n" + prompts(PROMPT, 1));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "other.txt");
   EXPECT_EQ(outcome.slot, FIRST_SLOT + 1);

@@ -97,8 +97,11 @@ TEST_F(ReadFileDefaults, AFilesFigThatCannotBeReadGivesNoDefaults) {
 
 TEST_F(ReadFileDefaults, AFilesFigWhoseEveryReadFailsGivesNoDefaults) {
   // The reading must stop, not retry forever nor end the run.
-  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no file whose reads all fail";
-  std::filesystem::create_symlink("/proc/self/mem", "files.fig");
+  std::error_code no_link;
+  std::filesystem::create_symlink("/proc/self/mem", "files.fig", no_link);
+  if (no_link || !std::filesystem::exists("/proc/self/mem")) {
+    GTEST_SKIP() << "no file here whose every read fails";
+  }
   EXPECT_EQ(read_all(), "||||");
   EXPECT_FALSE(slot_in_use(FIRST_SLOT));
 }
