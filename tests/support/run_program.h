@@ -32,14 +32,19 @@ struct ProgramSetup {
   // With Captured: the largest file the program may write, as on a disk
   // that fills up; writes beyond it fail. It holds for every file the
   // program writes, standard output and error and the volume file alike.
+  // The program is not shielded from the limit: it must turn the failed
+  // write into its report itself.
   std::optional<std::size_t> file_size_limit;
+  // The most memory (address space, in bytes) the program may take.
+  std::optional<std::size_t> memory_limit;
   // Called with the run directory after the files are written (links,
   // directories, permissions).
   std::function<void(const std::filesystem::path&)> prepare;
 };
 
 // Why this system cannot give a run the surroundings `setup` asks for (a
-// device that is always full, a file-size limit), or nothing when it can.
+// device that is always full, a file-size or memory limit), or nothing when
+// it can.
 // A test asks before it runs the program and skips with the reason.
 std::optional<std::string> cannot_run(const ProgramSetup& setup);
 

@@ -1,6 +1,6 @@
 // Starting the program on POSIX systems: fork and exec, with standard output
-// on a file, /dev/full or a pipe nobody reads, and the file-size limit of a
-// disk that fills up. A cross-built program runs through the emulator the
+// on a file, /dev/full or a pipe nobody reads, the file-size limit of a disk
+// that fills up, and a limit on memory. A cross-built program runs through the emulator the
 // tests themselves run under (TEKLIND_EMULATOR), since the system may not
 // start a foreign program by itself.
 #include <fcntl.h>
@@ -35,6 +35,14 @@ std::vector<std::string> command_line() {
 std::optional<std::string> cannot_run(const ProgramSetup& setup) {
   if (setup.stdout_kind == StdoutKind::DevFull && !full_device()) {
     return "this system has no device that is always full";
+  }
+  if (setup.memory_limit) {
+    if (TEKLIND_SANITIZED) {
+      return "the sanitizers' shadow memory does not fit a limit on address space";
+    }
+#ifdef TEKLIND_EMULATOR
+    return "a limit on address space would hold the emulator the program runs in";
+#endif
   }
   return std::nullopt;
 }
@@ -89,10 +97,15 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (setup.file_size_limit) {
-      // A write past the limit then fails with EFBIG instead of raising SIGXFSZ.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // A write past the limit raises SIGXFSZ, whose default kills the
+      // process; the program has to stand it.
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    if (setup.memory_limit) {
+      const rlimit limit{*setup.memory_limit, *setup.memory_limit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     }
     ::execvp(argv[0], argv.data());
     ::_exit(127);

@@ -1,7 +1,7 @@
 // Starting the program on Windows: CreateProcessW with the standard handles
 // redirected to files, the null device or a pipe nobody reads. Windows has
-// no device that is always full and no file-size limit for a process; runs
-// that need them are not possible here.
+// no device that is always full and no file-size limit for a process, and
+// the tests set no memory limit here; runs that need them are skipped.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -53,6 +53,7 @@ std::optional<std::string> cannot_run(const ProgramSetup& setup) {
     return "Windows has no device that is always full";
   }
   if (setup.file_size_limit) return "Windows has no file-size limit for a process";
+  if (setup.memory_limit) return "the tests set no memory limit on Windows";
   return std::nullopt;
 }
 
