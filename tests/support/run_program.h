@@ -44,8 +44,8 @@ struct ProgramSetup {
 
 // Why this system cannot give a run the surroundings `setup` asks for (a
 // device that is always full, a file-size or memory limit), or nothing when
-// it can.
-// A test asks before it runs the program and skips with the reason.
+// it can. A test asks before it runs the program, and skips with the reason
+// through TEKLIND_SKIP_UNLESS_POSSIBLE.
 std::optional<std::string> cannot_run(const ProgramSetup& setup);
 
 // Runs the program; the setup must be one this system can give.
@@ -57,8 +57,10 @@ std::optional<std::string> full_device();
 // A pipe as two descriptors of the program's platform layer, or false.
 bool open_pipe(int& read_end, int& write_end);
 
-#define TEKLIND_SKIP_UNLESS_POSSIBLE(setup) \
-  if (const auto why_not = ::teklind::testing::cannot_run(setup); why_not) GTEST_SKIP() << *why_not
+#define TEKLIND_SKIP_UNLESS_POSSIBLE(setup)                                                   \
+  do {                                                                                        \
+    if (const auto why_not = ::teklind::testing::cannot_run(setup)) GTEST_SKIP() << *why_not; \
+  } while (false)
 
 inline ProgramRun run_program(std::map<std::string, std::string> files, std::string replies) {
   ProgramSetup setup;
