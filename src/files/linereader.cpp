@@ -25,6 +25,7 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   reader->buffer_.resize(text.size() + SLACK);
   reader->capacity_ = text.size();
   reader->end_ = text.size();
+  reader->bytes_read_ = text.size();
   reader->eof_ = true;
   return reader;
 }
@@ -51,6 +52,8 @@ bool LineReader::fill() {
     const ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
+      bytes_read_ += static_cast<std::uint64_t>(n);
+      if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
       return true;
     }
     if (n == 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,17 @@
 #include "text/fixedtext.h"
 
 namespace teklind {
+
+// Told after each refill of a reader's buffer how many bytes the reader has
+// read in all; a refill comes once per buffer, never per line, so an
+// observer costs nothing on the path that hands out lines.
+class ReadObserver {
+ public:
+  virtual void bytes_read(std::uint64_t total) = 0;
+
+ protected:
+  ~ReadObserver() = default;
+};
 
 class LineReader {
  public:
@@ -77,6 +89,11 @@ class LineReader {
   const std::string& description() const { return what_; }
   int fd() const { return fd_; }
 
+  // Installs an observer of the refills, or removes it (null).
+  void observe(ReadObserver* observer) { observer_ = observer; }
+  // Bytes read from the input so far, handed out or not.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
  private:
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
@@ -92,6 +109,8 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string long_line_;  // the kept head of a line longer than the buffer
+  std::uint64_t bytes_read_ = 0;
+  ReadObserver* observer_ = nullptr;
 };
 
 }  // namespace teklind
