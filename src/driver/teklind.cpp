@@ -6,13 +6,17 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <span>
 
+#include "driver/arguments.h"
 #include "driver/datesfile.h"
+#include "driver/progress.h"
 #include "driver/scan.h"
 #include "driver/tables.h"
 #include "driver/volfile.h"
 #include "files/console.h"
 #include "files/getfile.h"
+#include "files/lineedit.h"
 #include "files/openin.h"
 #include "files/openout.h"
 #include "files/readfig.h"
@@ -87,12 +91,13 @@ void ask_site_sample_file(RunState& state) {
     const bool with_default = !state.site_name.blank();
     if (with_default) {
       console_prompt(std::string(" Enter name of site sample file [") +
-                     std::string(state.site_name.trimmed()) + "]: ");
+                         std::string(state.site_name.trimmed()) + "]: ",
+                     Completion::file_names);
       console_reply(reply, SITE_PROMPT_WHAT);
       // With a default the reply is tested as typed: "  e" names a file.
       if (is_escape_reply(reply.view())) plain_end();
     } else {
-      console_prompt(" Enter name of site sample file: ");
+      console_prompt(" Enter name of site sample file: ", Completion::file_names);
       console_reply(reply, SITE_PROMPT_WHAT);
       if (reply.blank()) continue;
       reply.left_adjust();
@@ -217,7 +222,10 @@ void run(RequestTable& requests, SampleTable& samples) {
   dialogue(state);
 
   read_dates_file(state.dates_slot, state.dates_name, requests);
-  scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
+  {
+    const ScanProgressShown progress(slot_reader(state.site_slot), state.site_name.trimmed());
+    scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
+  }
   write_volume_file(state.volume_slot, requests);
 
   compose_message({" - file ", state.volume_name.trimmed(), " written ok."});
@@ -247,7 +255,10 @@ int run_teklind() {
   return status;
 }
 
-int program_main() {
+int program_main(int argc, char** argv) {
+  const std::span<const char* const> args(argv + 1,
+                                          argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  if (const auto status = handle_arguments(args, std::cout, std::cerr)) return *status;
   // A closed pipe on standard output must end the run with a report and a
   // failure status, not kill it silently.
   std::signal(SIGPIPE, SIG_IGN);
@@ -256,8 +267,18 @@ int program_main() {
   console.in = &replies;
   console.out = &std::cout;
   console.err = &std::cerr;
-  console.end_line_after_reply = ::isatty(0) == 0;
-  return run_teklind();
+  const bool in_terminal = ::isatty(0) != 0;
+  console.end_line_after_reply = !in_terminal;
+  console.err_is_terminal = ::isatty(2) != 0;
+  // Only a person at a terminal gets the editor: piped replies are taken
+  // exactly as they come, and with standard output sent elsewhere the
+  // editor's redrawing would land in that file.
+  std::unique_ptr<LineEditor> editor;
+  if (in_terminal && ::isatty(1) != 0) editor = make_terminal_editor();
+  console.editor = editor.get();
+  const int status = run_teklind();
+  console.editor = nullptr;
+  return status;
 }
 
 }  // namespace teklind
