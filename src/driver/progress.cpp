@@ -1,11 +1,11 @@
 #include "driver/progress.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "files/platform.h"
 
 namespace teklind {
 
@@ -13,9 +13,9 @@ namespace {
 
 // The size of the file open on `fd`, 0 when it is no plain file.
 std::uint64_t file_size(int fd) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
+  if (fd < 0) return 0;
+  const auto facts = platform::facts_of(fd);
+  return facts && facts->regular ? facts->size : 0;
 }
 
 std::string amount(double bytes) {

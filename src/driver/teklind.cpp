@@ -1,8 +1,5 @@
 #include "driver/teklind.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -19,6 +16,7 @@
 #include "files/lineedit.h"
 #include "files/openin.h"
 #include "files/openout.h"
+#include "files/platform.h"
 #include "files/readfig.h"
 #include "files/readset.h"
 #include "files/slots.h"
@@ -49,6 +47,10 @@ struct RunState {
   std::int32_t volume_slot = 0;
 };
 
+void compose_memory_message() {
+  compose_message({" Cannot allocate sufficient memory to continue ", "execution."});
+}
+
 void reserve_tables(RequestTable& requests, SampleTable& samples) {
   try {
     requests.requests.reserve(MAXDATE);
@@ -56,9 +58,26 @@ void reserve_tables(RequestTable& requests, SampleTable& samples) {
     samples.seconds = std::make_unique_for_overwrite<std::int32_t[]>(MAXSAMP);
     samples.flows = std::make_unique_for_overwrite<double[]>(MAXSAMP);
   } catch (const std::bad_alloc&) {
-    compose_message({" Cannot allocate sufficient memory to continue ", "execution."});
+    compose_memory_message();
     error_end();
   }
+}
+
+// Memory ran out somewhere else than in the table reservation (a read
+// buffer, a message): the run ends as it does when the tables cannot be
+// reserved. What was held is released by now, so the message can be shown.
+int memory_end() {
+  try {
+    compose_memory_message();
+    error_end();
+  } catch (const RunEnd& end) {
+    return end.exit_status;
+  } catch (const std::bad_alloc&) {
+    // Not even the message could be composed: a fixed text needs no memory.
+    [[maybe_unused]] const bool shown = platform::write_all(
+        platform::STDOUT, "\n Cannot allocate sufficient memory to continue execution.\n");
+  }
+  return EXIT_NORMAL;
 }
 
 void read_settings() {
@@ -249,35 +268,49 @@ int run_teklind() {
       if (!end.error_report.empty() && console.err != nullptr) {
         *console.err << end.error_report << '\n' << std::flush;
       }
+    } catch (const std::bad_alloc&) {
+      status = -1;  // shown below, once the tables and the files are released
     }
     CLOSE_ALL_FILES();
   }  // the tables are released here
+  if (status == -1) status = memory_end();
   return status;
 }
 
 int program_main(int argc, char** argv) {
+  platform::prepare_process();
   const std::span<const char* const> args(argv + 1,
                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-  if (const auto status = handle_arguments(args, std::cout, std::cerr)) return *status;
-  // A closed pipe on standard output must end the run with a report and a
-  // failure status, not kill it silently.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (const auto status = handle_arguments(args, std::cout, std::cerr)) {
+    platform::restore_process();
+    return *status;
+  }
   std::ios::sync_with_stdio(false);
-  LineReader replies(0, false, "the console");
-  console.in = &replies;
   console.out = &std::cout;
   console.err = &std::cerr;
-  const bool in_terminal = ::isatty(0) != 0;
+  const bool in_terminal = platform::is_terminal(platform::STDIN);
   console.end_line_after_reply = !in_terminal;
-  console.err_is_terminal = ::isatty(2) != 0;
-  // Only a person at a terminal gets the editor: piped replies are taken
-  // exactly as they come, and with standard output sent elsewhere the
-  // editor's redrawing would land in that file.
-  std::unique_ptr<LineEditor> editor;
-  if (in_terminal && ::isatty(1) != 0) editor = make_terminal_editor();
-  console.editor = editor.get();
-  const int status = run_teklind();
-  console.editor = nullptr;
+  console.err_is_terminal = platform::is_terminal(platform::STDERR);
+  int status = EXIT_NORMAL;
+  try {
+    // Only a person at a terminal gets the editor: piped replies are taken
+    // exactly as they come, and with standard output sent elsewhere the
+    // editor's redrawing would land in that file.
+    std::unique_ptr<LineEditor> editor;
+    if (in_terminal && platform::is_terminal(platform::STDOUT)) editor = make_terminal_editor();
+    console.editor = editor.get();
+    LineReader replies(platform::STDIN, false, "the console");
+    console.in = &replies;
+    guard_console_files();
+    status = run_teklind();
+    console.in = nullptr;
+    console.editor = nullptr;
+  } catch (const std::bad_alloc&) {
+    console.in = nullptr;
+    console.editor = nullptr;
+    status = memory_end();
+  }
+  platform::restore_process();
   return status;
 }
 

@@ -1,13 +1,16 @@
 #include "files/linereader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "files/platform.h"
 #include "text/runend.h"
 
 namespace teklind {
+
+namespace {
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+}  // namespace
 
 LineReader::LineReader(int fd, bool owns_fd, std::string what)
     : fd_(fd),
@@ -16,6 +19,11 @@ LineReader::LineReader(int fd, bool owns_fd, std::string what)
       buffer_(BUFFER_SIZE + SLACK),
       capacity_(BUFFER_SIZE) {
   long_line_.reserve(MAX_KEEP);
+  // A plain file must be read to the size it had when opened; one that ends
+  // sooner was cut while being read, and what was read is not the whole
+  // file. Pipes and terminals have no size to keep to.
+  const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+  if (facts && facts->regular) size_when_opened_ = facts->size;
 }
 
 std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::string what) {
@@ -27,18 +35,28 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   reader->end_ = text.size();
   reader->bytes_read_ = text.size();
   reader->eof_ = true;
+  reader->skip_byte_order_mark();
+  reader->mark_checked_ = true;
   return reader;
 }
 
 LineReader::~LineReader() {
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  if (owns_fd_ && fd_ >= 0) platform::close_file(fd_);
 }
 
-void LineReader::read_failed(int error) const {
+void LineReader::read_failed(const std::string& reason) const {
   RunEnd end;
   end.exit_status = EXIT_INPUT_FAILED;
-  end.error_report = "teklind: cannot read " + what_ + ": " + std::strerror(error);
+  end.error_report = "teklind: cannot read " + what_ + ": " + reason;
   throw end;
+}
+
+// Editors and spreadsheet exports on Windows start a UTF-8 text with the
+// byte-order mark EF BB BF. It is no part of the first line: read as data it
+// would turn the first site identifier or settings key into another one.
+void LineReader::skip_byte_order_mark() {
+  const std::string_view head(buffer_.data() + pos_, end_ - pos_);
+  if (head.starts_with(BYTE_ORDER_MARK)) pos_ += BYTE_ORDER_MARK.size();
 }
 
 bool LineReader::fill() {
@@ -49,18 +67,30 @@ bool LineReader::fill() {
     pos_ = 0;
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      bytes_read_ += static_cast<std::uint64_t>(n);
-      if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
-      return true;
-    }
+    const std::ptrdiff_t n = platform::read_some(fd_, buffer_.data() + end_, capacity_ - end_);
+    if (n < 0) read_failed(platform::last_error_text());
     if (n == 0) {
       eof_ = true;
+      if (size_when_opened_ && bytes_read_ < *size_when_opened_) {
+        read_failed("the file ended after " + std::to_string(bytes_read_) + " of its " +
+                    std::to_string(*size_when_opened_) +
+                    " bytes: it was cut short while being read");
+      }
       return false;
     }
-    if (errno != EINTR) read_failed(errno);
+    end_ += static_cast<std::size_t>(n);
+    bytes_read_ += static_cast<std::uint64_t>(n);
+    if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
+    if (!mark_checked_) {
+      // Nothing has been handed out yet: the buffer holds the file's start.
+      const std::string_view head(buffer_.data(), end_);
+      if (head.size() < BYTE_ORDER_MARK.size() && BYTE_ORDER_MARK.starts_with(head)) {
+        continue;  // a mark split over the first reads of a pipe is gathered first
+      }
+      mark_checked_ = true;
+      skip_byte_order_mark();
+    }
+    return true;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,8 @@ class LineReader {
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
   bool fill();  // false at the end of the input
-  [[noreturn]] void read_failed(int error) const;
+  void skip_byte_order_mark();
+  [[noreturn]] void read_failed(const std::string& reason) const;
 
   int fd_ = -1;
   bool owns_fd_ = false;
@@ -108,8 +110,10 @@ class LineReader {
   std::size_t capacity_ = 0;  // how many bytes a read may fill
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::string long_line_;  // the kept head of a line longer than the buffer
+  std::string long_line_;      // the kept head of a line longer than the buffer
+  bool mark_checked_ = false;  // the start has been looked at for a byte-order mark
   std::uint64_t bytes_read_ = 0;
+  std::optional<std::uint64_t> size_when_opened_;  // plain files only
   ReadObserver* observer_ = nullptr;
 };
 

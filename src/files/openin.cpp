@@ -1,16 +1,13 @@
 #include "files/openin.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "files/console.h"
 #include "files/getfile.h"
+#include "files/platform.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/runend.h"
@@ -44,29 +41,19 @@ bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> 
 }
 
 BinaryAnswer inquire_binary_file(std::string_view name) {
-  const std::string path(name);
-  // A name holding a NUL byte would be cut there by the file system and
-  // lead to some other file.
-  if (path.empty() || path.find('\0') != std::string::npos) return BinaryAnswer::unknown;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = platform::open_file(name, platform::OpenMode::read_no_wait);
   if (fd < 0) return BinaryAnswer::unknown;
   BinaryAnswer answer = BinaryAnswer::unknown;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+  if (facts && facts->regular) {
     std::array<char, 4096> block{};
-    ssize_t n;
-    do {
-      n = ::read(fd, block.data(), block.size());
-    } while (n < 0 && errno == EINTR);
+    const std::ptrdiff_t n = platform::read_some(fd, block.data(), block.size());
     if (n >= 0) {
       const bool nul = std::memchr(block.data(), '\0', static_cast<std::size_t>(n)) != nullptr;
       answer = nul ? BinaryAnswer::yes : BinaryAnswer::no;
     }
   }
-  ::close(fd);
+  platform::close_file(fd);
   return answer;
 }
 

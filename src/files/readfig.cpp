@@ -66,6 +66,8 @@ void READ_FILE_DEFAULTS(FileName& grid_specification, FileName* bore_coordinates
       }
     }
   }
+  // Every run reads the file again: the volume file must not replace it.
+  guard_after_close(slot);
   close_slot(slot);
 }
 

@@ -61,9 +61,12 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
       }
     }
   } catch (const RunEnd&) {
+    guard_after_close(slot);
     close_slot(slot);
     return SETTINGS_READ_ERROR;
   }
+  // Every run reads the file again: the volume file must not replace it.
+  guard_after_close(slot);
   close_slot(slot);
   return 0;
 }

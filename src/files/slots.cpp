@@ -1,15 +1,12 @@
 #include "files/slots.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "files/platform.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -19,16 +16,20 @@ namespace {
 struct OpenFile {
   int fd = -1;
   std::string name;
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::optional<platform::FileIdentity> identity;
   std::unique_ptr<LineReader> reader;  // input files only
   ~OpenFile() {
     reader.reset();
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) platform::close_file(fd);
   }
 };
 
 std::array<std::unique_ptr<OpenFile>, LAST_SLOT - FIRST_SLOT + 1> slots;
+
+// Files that are no longer on a slot but must not be replaced by the volume
+// file in this run: the settings files, read again at the start of every
+// run, and the files behind the console.
+std::vector<platform::FileIdentity> guarded;
 
 std::unique_ptr<OpenFile>& entry(std::int32_t slot) {
   if (slot < FIRST_SLOT || slot > LAST_SLOT) REPORT_CALL_ERROR("FILE SLOT");
@@ -42,32 +43,24 @@ OpenFile& open_entry(std::int32_t slot) {
 }
 
 bool install(std::int32_t slot, int fd, std::string_view name, bool allow_directory = false) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !allow_directory)) {
-    ::close(fd);
+  const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+  if (!facts || (facts->directory && !allow_directory)) {
+    platform::close_file(fd);
     return false;
   }
   auto file = std::make_unique<OpenFile>();
   file->fd = fd;
   file->name = std::string(name);
-  file->device = st.st_dev;
-  file->inode = st.st_ino;
+  file->identity = facts->identity;
   entry(slot) = std::move(file);
   return true;
 }
 
-// A name holding a NUL byte would reach the file system cut at that byte and
-// open some other file; it names no file.
-bool usable_path(const std::string& path) {
-  return !path.empty() && path.find('\0') == std::string::npos;
-}
-
-int open_retrying(const std::string& name, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+[[noreturn]] void write_failed(const OpenFile& file) {
+  RunEnd end;
+  end.exit_status = EXIT_OUTPUT_FAILED;
+  end.error_report = "teklind: cannot write file " + file.name + ": " + platform::last_error_text();
+  throw end;
 }
 
 }  // namespace
@@ -83,14 +76,13 @@ std::int32_t FIND_FREE_SLOT() {
 
 void CLOSE_ALL_FILES() {
   for (auto& file : slots) file.reset();
+  guarded.clear();
 }
 
 bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
                      bool allow_directory) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
-  const std::string path(name);
-  if (!usable_path(path)) return false;
-  const int fd = open_retrying(path, O_RDONLY);
+  const int fd = platform::open_file(name, platform::OpenMode::read);
   if (fd < 0 || !install(slot, fd, name, allow_directory)) return false;
   OpenFile& file = open_entry(slot);
   file.reader = std::make_unique<LineReader>(fd, false, std::move(what));
@@ -99,9 +91,7 @@ bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
 
 bool open_output_slot(std::int32_t slot, std::string_view name) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
-  const std::string path(name);
-  if (!usable_path(path)) return false;
-  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = platform::open_file(name, platform::OpenMode::write_replace);
   return fd >= 0 && install(slot, fd, name);
 }
 
@@ -111,12 +101,7 @@ void finish_output_slot(std::int32_t slot) {
   std::unique_ptr<OpenFile> file = std::move(entry(slot));
   if (!file) REPORT_CALL_ERROR("FILE SLOT");
   const int fd = std::exchange(file->fd, -1);
-  if (::close(fd) != 0 && errno != EINTR) {
-    RunEnd end;
-    end.exit_status = EXIT_OUTPUT_FAILED;
-    end.error_report = "teklind: cannot write file " + file->name + ": " + std::strerror(errno);
-    throw end;
-  }
+  if (!platform::close_file(fd)) write_failed(*file);
 }
 
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
@@ -129,20 +114,16 @@ LineReader& slot_reader(std::int32_t slot) {
 
 void slot_write(std::int32_t slot, std::string_view text) {
   OpenFile& file = open_entry(slot);
-  while (!text.empty()) {
-    const ssize_t n = ::write(file.fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RunEnd end;
-      end.exit_status = EXIT_OUTPUT_FAILED;
-      end.error_report = "teklind: cannot write file " + file.name + ": " + std::strerror(errno);
-      // Volume lines cut short by a full disk would pass for a complete but
-      // shorter volume file: a failed run leaves the file empty (a device
-      // has nothing to take back).
-      [[maybe_unused]] const int emptied = ::ftruncate(file.fd, 0);
-      throw end;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
+  if (!platform::write_all(file.fd, text)) {
+    // Volume lines cut short by a full disk or a file-size limit would pass
+    // for a complete but shorter volume file: a failed run leaves the file
+    // empty (a device has nothing to take back).
+    const std::string reason = platform::last_error_text();
+    platform::truncate_empty(file.fd);
+    RunEnd end;
+    end.exit_status = EXIT_OUTPUT_FAILED;
+    end.error_report = "teklind: cannot write file " + file.name + ": " + reason;
+    throw end;
   }
 }
 
@@ -153,13 +134,29 @@ void slot_write_line(std::int32_t slot, std::string_view text) {
 }
 
 bool open_in_this_run(std::string_view name) {
-  const std::string path(name);
-  struct stat st {};
-  if (!usable_path(path) || ::stat(path.c_str(), &st) != 0) return false;
+  const std::optional<platform::FileIdentity> id = platform::identity_of(name);
+  if (!id) return false;
   for (const auto& file : slots) {
-    if (file && file->device == st.st_dev && file->inode == st.st_ino) return true;
+    if (file && file->identity == id) return true;
+  }
+  for (const platform::FileIdentity& kept : guarded) {
+    if (kept == *id) return true;
   }
   return false;
+}
+
+void guard_after_close(std::int32_t slot) {
+  const OpenFile& file = open_entry(slot);
+  if (file.identity) guarded.push_back(*file.identity);
+}
+
+void guard_console_files() {
+  for (const int fd : {platform::STDIN, platform::STDOUT, platform::STDERR}) {
+    const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+    // Only a plain file can be replaced to harm: a terminal, a pipe or the
+    // null device named as the volume file is no loss.
+    if (facts && facts->regular && facts->identity) guarded.push_back(*facts->identity);
+  }
 }
 
 }  // namespace teklind

@@ -46,8 +46,17 @@ LineReader& slot_reader(std::int32_t slot);
 void slot_write(std::int32_t slot, std::string_view text);
 void slot_write_line(std::int32_t slot, std::string_view text);
 
-// True when `name` leads to a file that is open on a slot in this run: the
-// same device and inode, whatever the spelling or link that leads there.
+// True when `name` leads to a file that is open on a slot in this run, or is
+// guarded below: the same file, whatever the spelling, case or link that
+// leads there.
 [[nodiscard]] bool open_in_this_run(std::string_view name);
+
+// The file open on `slot` stays counted as open for the rest of the run once
+// the slot is closed (the settings files, which every run reads again).
+void guard_after_close(std::int32_t slot);
+// The plain files behind standard input, output and error count as open for
+// the whole run: the volume file must not replace the replies being read or
+// the transcript being written.
+void guard_console_files();
 
 }  // namespace teklind
