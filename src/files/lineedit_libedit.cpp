@@ -26,6 +26,9 @@ class LibeditEditor final : public LineEditor {
     rl_readline_name = "teklind";
     rl_instream = stdin;
     rl_outstream = stdout;
+    // A reply holds one name: a blank after a completed name serves nothing,
+    // and after a directory's name it is in the way of the rest of the path.
+    rl_completion_append_character = '\0';
     using_history();
     stifle_history(HISTORY_LIMIT);
   }
