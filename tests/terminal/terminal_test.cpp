@@ -180,8 +180,17 @@ TEST_F(Terminal, TabCompletesAFileNameAtTheSiteSamplePrompt) {
   if (!LINE_EDITING) GTEST_SKIP() << "built without the line editor";
   write("flows_of_2001.txt", FLOWS);
   fs::create_directory(dir_.path() / "flood_records");
+  write("my dates.txt", "");
   TerminalRun run(dir_.path(), {});
   ASSERT_TRUE(run.wait_for(SITE_PROMPT)) << run.output();
+  // A directory's name is completed with its slash, ready for the rest.
+  run.type("floo\t");
+  ASSERT_TRUE(run.wait_for("d_records/")) << run.output();
+  run.type("\x15");  // Ctrl-U: the line cleared
+  // A name with a blank is completed in quotes, as a reply must give it.
+  run.type("my\t");
+  ASSERT_TRUE(run.wait_for("'my dates.txt'")) << run.output();
+  run.type("\x15");
   // "flo" could be the file or the directory: one more letter decides.
   run.type("flow\t");
   ASSERT_TRUE(run.wait_for("s_of_2001.txt")) << run.output();
@@ -206,7 +215,7 @@ TEST_F(Terminal, TabCompletesAFileNameAtTheSiteSamplePrompt) {
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "settings.fig" || name == "dates.txt" || name == "flows_of_2001.txt" ||
-                name == "flood_records" || name == "vol.txt")
+                name == "flood_records" || name == "my dates.txt" || name == "vol.txt")
         << name;
   }
 }
