@@ -102,13 +102,18 @@ void ScanProgress::bytes_read(std::uint64_t total) {
   if (drawn_once_ && now - last_drawn_ < timing_.interval) return;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? static_cast<double>(total - start_bytes_) / seconds : -1.0;
-  out_ << '\r' << progress_text(name_, total, total_, rate) << "\x1b[K" << std::flush;
+  // Blanks, not a terminal's control sequence, cover the rest of the last
+  // line drawn: every console understands a carriage return and a blank.
+  const std::string text = progress_text(name_, total, total_, rate);
+  const std::size_t cover = shown_ && drawn_width_ > text.size() ? drawn_width_ - text.size() : 0;
+  out_ << '\r' << text << std::string(cover, ' ') << std::flush;
   if (!out_) {
     out_.clear();  // the report of a later failure still gets its chance
     broken_ = true;
     return;
   }
   shown_ = true;
+  drawn_width_ = text.size() + cover;
   drawn_once_ = true;
   last_drawn_ = now;
 }
@@ -116,7 +121,7 @@ void ScanProgress::bytes_read(std::uint64_t total) {
 void ScanProgress::wipe() {
   if (!shown_) return;
   shown_ = false;
-  out_ << "\r\x1b[K" << std::flush;
+  out_ << '\r' << std::string(drawn_width_, ' ') << '\r' << std::flush;
   if (!out_) out_.clear();
 }
 

@@ -60,6 +60,7 @@ class ScanProgress final : public ReadObserver, public PassingLine {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_drawn_;
   bool shown_ = false;
+  std::size_t drawn_width_ = 0;  // of the line shown
   bool drawn_once_ = false;
   bool broken_ = false;  // standard error could not be written: give up
 };

@@ -72,13 +72,18 @@ TEST_F(ScanProgressTest, ShownOnlyAfterTheDelayAndRedrawnAFewTimesASecond) {
   EXPECT_EQ(err.str(), "");  // a short scan shows nothing
   at(500, 400000);
   // The rate leaves out the 100 bytes read before the scan.
-  EXPECT_EQ(err.str(), "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 799.8 kB/s\x1b[K");
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 799.8 kB/s");
   err.str("");
   at(600, 500000);
   at(749, 600000);
   EXPECT_EQ(err.str(), "");  // too soon for a redraw
   at(750, 700000);
-  EXPECT_EQ(err.str(), "\r Reading flows.txt: 70%, 700.0 kB of 1.0 MB, 933.2 kB/s\x1b[K");
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 70%, 700.0 kB of 1.0 MB, 933.2 kB/s");
+  // A shorter line covers the end of the longer one before it.
+  err.str("");
+  at(1000, 1000100);
+  EXPECT_EQ(err.str(),
+            "\r Reading flows.txt: 100%, 1.0 MB of 1.0 MB, 1.0 MB/s" + std::string(3, ' '));
 }
 
 TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
@@ -88,10 +93,11 @@ TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
   err.str("");
   progress.wipe();
   progress.wipe();
-  EXPECT_EQ(err.str(), "\r\x1b[K");
+  const std::string wiped = "\r" + std::string(55, ' ') + "\r";
+  EXPECT_EQ(err.str(), wiped);
   // Redrawn after a wipe at the next refill that is due.
   at(1100, 600000);
-  EXPECT_EQ(err.str(), "\r\x1b[K");
+  EXPECT_EQ(err.str(), wiped);
   at(1300, 700000);
   EXPECT_NE(err.str().find("70%"), std::string::npos);
 }

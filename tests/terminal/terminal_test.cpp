@@ -254,12 +254,20 @@ TEST_F(Terminal, ProgressLineAppearsAndIsClearedBeforeTheNextLine) {
   ASSERT_TRUE(run.wait_for(SITE_PROMPT)) << run.output();
   run.type("big.txt\r");
   answer_the_rest(run);
-  ASSERT_TRUE(run.wait_for("\r Reading big.txt: ")) << run.output();
-  ASSERT_TRUE(run.wait_for("%, ")) << run.output();
-  ASSERT_TRUE(run.wait_for(" MB/s\x1b[K")) << run.output();
-  // Wiped at the end of the scan; the success line starts on a clean line.
-  ASSERT_TRUE(run.wait_for("\r\x1b[K - file vol.txt written ok.\r\n")) << run.output();
+  ASSERT_TRUE(run.wait_for(" - file vol.txt written ok.\r\n")) << run.output();
   EXPECT_EQ(run.finish(), 0);
+  const std::string& out = run.output();
+  const std::size_t success = out.find(" - file vol.txt written ok.");
+  const std::size_t drawn = out.rfind("\r Reading big.txt: ", success);
+  ASSERT_NE(drawn, std::string::npos) << out;
+  const std::size_t line_end = out.find('\r', drawn + 1);
+  const std::string line = out.substr(drawn + 1, line_end - drawn - 1);
+  EXPECT_NE(line.find("%, "), std::string::npos) << line;
+  EXPECT_NE(line.find(" of 4."), std::string::npos) << line;  // the file's 4.2 MB
+  EXPECT_NE(line.find("B/s"), std::string::npos) << line;
+  // Wiped at the end of the scan: blanks over the whole line, then the
+  // success line from its start.
+  EXPECT_EQ(out.substr(line_end, success - line_end), "\r" + std::string(line.size(), ' ') + "\r");
   EXPECT_EQ(read("vol.txt"), piped_volumes("big.txt", flows));
 }
 
