@@ -46,6 +46,7 @@ std::string printable(std::string_view name) {
 // inside a UTF-8 character.
 std::string shortened(const std::string& name, std::size_t room) {
   if (name.size() <= room) return name;
+  if (room < 4) return std::string(room, '.');
   std::size_t from = name.size() - (room - 3);
   while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
   return "..." + name.substr(from);
@@ -81,7 +82,8 @@ std::string progress_text(std::string_view name, std::uint64_t read, std::uint64
   }
   if (bytes_per_second >= 0) facts += ", " + amount(bytes_per_second) + "/s";
   const std::string lead = " Reading ";
-  const std::size_t room = PROGRESS_WIDTH - lead.size() - facts.size();
+  const std::size_t used = lead.size() + facts.size();
+  const std::size_t room = used < PROGRESS_WIDTH ? PROGRESS_WIDTH - used : 0;
   return lead + shortened(printable(name), room) + facts;
 }
 

@@ -52,6 +52,9 @@ TEST(ProgressText, LongNameKeepsItsEndingWithinTheLine) {
   EXPECT_LE(cut.size(), PROGRESS_WIDTH);
   const std::size_t after_dots = cut.find("...") + 3;
   EXPECT_EQ(cut.substr(after_dots, 2), "\xc3\xa9");
+  // Figures far beyond any disk leave the name no room, and nothing breaks.
+  const std::string huge = progress_text(dir, UINT64_MAX, UINT64_MAX, 1e300);
+  EXPECT_NE(huge.find("100%"), std::string::npos) << huge;
 }
 
 class ScanProgressTest : public ::testing::Test {
