@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace teklind::testing {
 
@@ -25,9 +27,11 @@ enum class StdoutKind {
 };
 
 struct ProgramSetup {
-  std::map<std::string, std::string> files;  // name in the run directory -> content
-  std::string replies;                       // standard input
-  bool no_input = false;                     // standard input is the null device
+  std::map<std::string, std::string> files;              // name in the run directory -> content
+  std::string replies;                                   // standard input
+  std::vector<std::string> args;                         // command-line arguments after the name
+  std::vector<std::pair<std::string, std::string>> env;  // set for the run
+  bool no_input = false;                                 // standard input is the null device
   StdoutKind stdout_kind = StdoutKind::Captured;
   // With Captured: the largest file the program may write, as on a disk
   // that fills up; writes beyond it fail. It holds for every file the
@@ -50,6 +54,10 @@ std::optional<std::string> cannot_run(const ProgramSetup& setup);
 
 // Runs the program; the setup must be one this system can give.
 ProgramRun run_program(const ProgramSetup& setup);
+
+// The command that starts the built program: the words of the emulator the
+// tests run under, if any, then the program's path.
+std::vector<std::string> program_command();
 
 // The name of a device on which every write fails, where the system has one.
 std::optional<std::string> full_device();

@@ -17,20 +17,15 @@
 
 namespace teklind::testing {
 
-namespace {
-
-// The emulator's command line, words separated by blanks, then the program.
-std::vector<std::string> command_line() {
+std::vector<std::string> program_command() {
   std::vector<std::string> words;
 #ifdef TEKLIND_EMULATOR
-  std::istringstream emulator(TEKLIND_EMULATOR);
+  std::istringstream emulator(TEKLIND_EMULATOR);  // words separated by blanks
   for (std::string word; emulator >> word;) words.push_back(word);
 #endif
   words.emplace_back(TEKLIND_BINARY);
   return words;
 }
-
-}  // namespace
 
 std::optional<std::string> cannot_run(const ProgramSetup& setup) {
   if (setup.stdout_kind == StdoutKind::DevFull && !full_device()) {
@@ -61,7 +56,8 @@ bool open_pipe(int& read_end, int& write_end) {
 }
 
 int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
-  const std::vector<std::string> words = command_line();
+  std::vector<std::string> words = program_command();
+  words.insert(words.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -107,6 +103,7 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
       const rlimit limit{*setup.memory_limit, *setup.memory_limit};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     }
+    for (const auto& [name, value] : setup.env) ::setenv(name.c_str(), value.c_str(), 1);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

@@ -9,8 +9,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/launch.h"
 
@@ -46,7 +49,56 @@ class Inherited {
   HANDLE handle_;
 };
 
+std::wstring wide(const std::string& utf8) {
+  const std::u8string text(utf8.begin(), utf8.end());
+  return std::filesystem::path(text).wstring();
+}
+
+// One argument as the C run-time splits a command line back into argv:
+// in double quotes, a quote escaped by a backslash, the backslashes before
+// a quote or the closing quote doubled.
+void append_argument(std::wstring& line, const std::wstring& argument) {
+  line += L" \"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+// This process's environment with the setup's variables set, as the block
+// CreateProcessW takes: NAME=value entries, each ended by a NUL, and a NUL.
+std::wstring environment_with(const std::vector<std::pair<std::string, std::string>>& set) {
+  std::vector<std::wstring> entries;
+  if (wchar_t* block = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      entries.emplace_back(entry);
+    }
+    ::FreeEnvironmentStringsW(block);
+  }
+  for (const auto& [name, value] : set) {
+    const std::wstring prefix = wide(name) + L"=";
+    std::erase_if(entries, [&prefix](const std::wstring& entry) {
+      return ::_wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0;
+    });
+    entries.push_back(prefix + wide(value));
+  }
+  std::wstring block;
+  for (const std::wstring& entry : entries) block += entry + L'\0';
+  block += L'\0';
+  return block;
+}
+
 }  // namespace
+
+std::vector<std::string> program_command() { return {PROGRAM.string()}; }
 
 std::optional<std::string> cannot_run(const ProgramSetup& setup) {
   if (setup.stdout_kind == StdoutKind::DevFull) {
@@ -95,9 +147,12 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
   startup.hStdOutput = out.get();
   startup.hStdError = err.get();
   std::wstring command = L"\"" + PROGRAM.wstring() + L"\"";
+  for (const std::string& argument : setup.args) append_argument(command, wide(argument));
+  std::wstring environment = environment_with(setup.env);
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        paths.work.c_str(), &startup, &process)) {
+  if (!::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(), paths.work.c_str(),
+                        &startup, &process)) {
     throw std::runtime_error("CreateProcessW failed for " + PROGRAM.string());
   }
   ::CloseHandle(process.hThread);
