@@ -139,19 +139,22 @@ TEST(Hostile, MemoryRunningOutGivesTheMemoryMessage) {
   setup.replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n";
   setup.memory_limit = 8192 * 1024;
   TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
-  for (const std::size_t kib : {8192u, 9216u, 10240u, 12288u}) {
+  // How much memory a run needs differs with the C++ library and how it is
+  // linked: the limit is lowered step by step, and the first run it stops
+  // must give the memory message. Every run before it succeeds.
+  bool stopped = false;
+  for (std::size_t kib = 12288; kib >= 4096 && !stopped; kib -= 512) {
     setup.memory_limit = kib * 1024;
-    ProgramRun run = testing::run_program(setup);
-    EXPECT_EQ(run.status, 0) << kib;
-    const bool memory = run.out.find(" Cannot allocate sufficient memory to continue execution.") !=
-                        std::string::npos;
-    EXPECT_TRUE(memory || last_line(run.out) == SUCCESS) << kib << "\n" << run.out << run.err;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, 0) << kib << "\n" << run.out << run.err;
+    stopped = last_line(run.out) != SUCCESS;
+    if (stopped) {
+      EXPECT_EQ(last_line(run.out), " Cannot allocate sufficient memory to continue execution.\n")
+          << kib << "\n"
+          << run.out << run.err;
+    }
   }
-  setup.memory_limit = 8192 * 1024;
-  ProgramRun tight = testing::run_program(setup);
-  EXPECT_NE(tight.out.find(" Cannot allocate sufficient memory to continue execution."),
-            std::string::npos)
-      << tight.out << tight.err;
+  EXPECT_TRUE(stopped) << "no limit down to 4 MiB made the run run out of memory";
 }
 
 }  // namespace
