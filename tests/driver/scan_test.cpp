@@ -1,7 +1,7 @@
 // The ways the site sample scan takes its lines, held against each other.
-// ScanPath::LineByLine takes every line through line_buffer and LINESPLIT;
-// ScanPath::Fast and ScanPath::FastBaseline pass the common lines straight
-// from the read buffer, the second without the wider vector instructions. On
+// Without a kernel every line goes through line_buffer and LINESPLIT; each
+// scan kernel this processor runs takes the plain lines straight from the
+// read buffer. On
 // random site sample files built like real ones (long groups of one site at
 // quarter-hour steps) with rare odd lines sprinkled in, and on a table of
 // the exact boundaries, all must give the same volumes bit for bit, the
@@ -54,15 +54,15 @@ struct Trial {
 // Everything a scan leaves that anyone can see.
 using Outcome = testing::ScanOutcome;
 
-Outcome run_scan(const Trial& trial, ScanPath path, SampleTable& samples) {
-  return testing::run_scan(FILE_NAME, trial.requests, trial.factor, trial.order, path, samples);
+Outcome run_scan(const Trial& trial, std::optional<scan::Kernel> kernel, SampleTable& samples) {
+  return testing::run_scan(FILE_NAME, trial.requests, trial.factor, trial.order, kernel, samples);
 }
 
 // "" when the two outcomes are alike; otherwise every field that differs.
 std::string difference(const Outcome& plain, const Outcome& fast) {
   std::string text;
   const auto field = [&text](const char* name, const auto& a, const auto& b) {
-    if (a != b) text += std::string(name) + ": line by line \"" + a + "\", fast \"" + b + "\"\n";
+    if (a != b) text += std::string(name) + ": line by line \"" + a + "\", kernel \"" + b + "\"\n";
   };
   const auto number = [](std::uint64_t bits) {
     char buffer[64];
@@ -120,14 +120,15 @@ class ScanPaths : public ::testing::Test {
   // differs and the file, or where the file was kept when it is large.
   std::string compare(const Trial& trial, const std::string& label, Outcome* plain_out = nullptr) {
     dir_.write(std::string(FILE_NAME), trial.text);
-    const Outcome plain = run_scan(trial, ScanPath::LineByLine, samples_);
+    const Outcome plain = run_scan(trial, std::nullopt, samples_);
     if (plain_out != nullptr) *plain_out = plain;
-    // The fast path as this processor runs it, and with only the
-    // instructions every processor has, which may differ from it.
-    std::string found = difference(plain, run_scan(trial, ScanPath::Fast, samples_));
-    const std::string baseline =
-        difference(plain, run_scan(trial, ScanPath::FastBaseline, samples_));
-    if (!baseline.empty()) found += "with the baseline instructions:\n" + baseline;
+    std::string found;
+    for (const scan::Kernel kernel : scan::built_kernels()) {
+      if (!scan::runs_here(kernel)) continue;
+      const std::string differs = difference(plain, run_scan(trial, kernel, samples_));
+      if (!differs.empty())
+        found += "with the " + std::string(scan::kernel_name(kernel)) + " kernel:\n" + differs;
+    }
     if (found.empty()) return found;
     found = label + "\n" + found;
     if (trial.text.size() <= 8192) return found + "file:\n" + visible(trial.text);

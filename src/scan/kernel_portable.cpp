@@ -1,0 +1,46 @@
+// The portable kernel: column masks from eight columns at a time in one
+// 64-bit word, on any processor and either byte order.
+#include "scan/readlines.h"
+
+namespace teklind::scan {
+namespace {
+
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
+
+// The high bit of each byte of `chunk` that is zero, exactly (no false
+// bits from borrows, as the shorter well-known test has).
+inline std::uint64_t zero_bytes(std::uint64_t chunk) {
+  return ~(((chunk & LOW_SEVEN) + LOW_SEVEN) | chunk | LOW_SEVEN);
+}
+
+// The high bits of the eight bytes gathered into bits 0 to 7, byte k to
+// bit k: the multiplier places the bit of byte k at bit 56 + k, and no two
+// of the partial products meet there.
+inline std::uint64_t gather(std::uint64_t high_bits) {
+  return ((high_bits >> 7) * 0x0102040810204080) >> 56;
+}
+
+struct PortableColumns {
+  static ColumnMasks masks(const char* p) {
+    ColumnMasks masks{0, 0};
+    for (int block = 0; block < 8; ++block) {
+      const std::uint64_t chunk = eight_at(p + 8 * block);
+      std::uint64_t separators = 0;
+      for (const char c : syntax::ITEM_SEPARATORS) {
+        separators |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
+      }
+      masks.separators |= gather(separators) << (8 * block);
+      masks.feeds |= gather(zero_bytes(chunk ^ (ONES * '\n'))) << (8 * block);
+    }
+    return masks;
+  }
+};
+
+}  // namespace
+
+Reading read_lines_portable(const char* p, const char* end, Group& group, DateMemo& dates) {
+  return read_group_lines<PortableColumns>(p, end, group, dates);
+}
+
+}  // namespace teklind::scan
