@@ -10,18 +10,25 @@ struct AVX2Columns {
   static std::uint64_t bits(__m256i m) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
   }
-  static ColumnMasks masks(const char* p) {
-    ColumnMasks masks{0, 0};
+  static std::uint64_t separators(const char* p) {
+    std::uint64_t mask = 0;
     for (int block = 0; block < 2; ++block) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
-      __m256i separators = _mm256_setzero_si256();
+      __m256i found = _mm256_setzero_si256();
       for (const char c : syntax::ITEM_SEPARATORS) {
-        separators = _mm256_or_si256(separators, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)));
+        found = _mm256_or_si256(found, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)));
       }
-      masks.separators |= bits(separators) << (32 * block);
-      masks.feeds |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) << (32 * block);
+      mask |= bits(found) << (32 * block);
     }
-    return masks;
+    return mask;
+  }
+  static std::uint64_t feeds(const char* p) {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 2; ++block) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
+      mask |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) << (32 * block);
+    }
+    return mask;
   }
 };
 

@@ -22,18 +22,26 @@ inline std::uint64_t gather(std::uint64_t high_bits) {
 }
 
 struct PortableColumns {
-  static ColumnMasks masks(const char* p) {
-    ColumnMasks masks{0, 0};
+  // The bytes of the eight characters at p equal to one of `set`, as bits.
+  template <std::size_t N>
+  static std::uint64_t eight(const char* p, const std::array<char, N>& set) {
+    const std::uint64_t chunk = eight_at(p);
+    std::uint64_t found = 0;
+    for (const char c : set) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
+    return gather(found);
+  }
+  static std::uint64_t separators(const char* p) {
+    std::uint64_t mask = 0;
     for (int block = 0; block < 8; ++block) {
-      const std::uint64_t chunk = eight_at(p + 8 * block);
-      std::uint64_t separators = 0;
-      for (const char c : syntax::ITEM_SEPARATORS) {
-        separators |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
-      }
-      masks.separators |= gather(separators) << (8 * block);
-      masks.feeds |= gather(zero_bytes(chunk ^ (ONES * '\n'))) << (8 * block);
+      mask |= eight(p + 8 * block, syntax::ITEM_SEPARATORS) << (8 * block);
     }
-    return masks;
+    return mask;
+  }
+  static std::uint64_t feeds(const char* p) {
+    constexpr std::array<char, 1> FEED = {'\n'};
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
+    return mask;
   }
 };
 

@@ -20,12 +20,6 @@
 namespace teklind::scan {
 namespace {
 
-// One bit a column, for the 64 columns from a place in the read buffer.
-struct ColumnMasks {
-  std::uint64_t separators;  // item separators
-  std::uint64_t feeds;       // line feeds
-};
-
 inline int first_of(std::uint64_t mask) { return __builtin_ctzll(mask); }
 inline std::uint64_t drop_first(std::uint64_t mask) { return mask & (mask - 1); }
 inline int count_of(std::uint64_t mask) { return __builtin_popcountll(mask); }
@@ -186,7 +180,32 @@ static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
 
 // --- the lines ---------------------------------------------------------------
 
-// `Columns::masks(p)` classes the 64 columns from p.
+// The line feeds from a place in the read buffer on, found 64 columns at a
+// time. Each line's end is then known without waiting for the line before
+// it to be split, so that the processor can work on several lines at once.
+template <class Columns>
+struct FeedScan {
+  const char* block;
+  const char* end;
+  std::uint64_t feeds;
+
+  FeedScan(const char* p, const char* limit)
+      : block(p), end(limit), feeds(Columns::feeds(p) & columns_before(limit - p)) {}
+  // The next line feed before `end`, or null.
+  const char* next() {
+    while (feeds == 0) {
+      block += 64;
+      if (block >= end) return nullptr;
+      feeds = Columns::feeds(block) & columns_before(end - block);
+    }
+    const char* const feed = block + first_of(feeds);
+    feeds = drop_first(feeds);
+    return feed;
+  }
+};
+
+// One bit a column, for the 64 columns from p: `Columns::separators(p)`
+// marks the item separators and `Columns::feeds(p)` the line feeds.
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   const WrittenText id(group.written, group.written_length);
@@ -204,14 +223,14 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
 
   Reading reading;
   std::int64_t lines = 0;
+  FeedScan<Columns> feeds(p, end);
   while (p < end) {
-    const ColumnMasks masks = Columns::masks(p);
-    // The line must end within the 64 columns, before the end of the bytes read.
-    const std::uint64_t feeds = masks.feeds & columns_before(end - p);
-    if (feeds == 0) break;
-    const int feed = first_of(feeds);
+    // The line must end within 64 columns, before the end of the bytes read.
+    const char* const line_end = feeds.next();
+    if (line_end == nullptr || line_end - p >= 64) break;
+    const auto feed = static_cast<int>(line_end - p);
     const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
-    const std::uint64_t items = ~masks.separators & columns_before(length);
+    const std::uint64_t items = ~Columns::separators(p) & columns_before(length);
     std::uint64_t starts = items & ~(items << 1);
     std::uint64_t ends = items & ~(items >> 1);
     if (count_of(starts) < 4) break;  // blank, or a message
