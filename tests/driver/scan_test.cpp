@@ -1120,3 +1120,129 @@ TEST_F(ScanPaths, AgreeAtTheSampleLimit) {
 
 }  // namespace
 }  // namespace teklind
+
+namespace teklind {
+namespace {
+
+// --- the group rules and their warnings, one row each ------------------------
+
+TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
+  // Every request asks for the volume from 0:00 to 3:00 on 1 January 2000.
+  const auto line = [](std::string_view site, std::string_view time, std::string_view rest) {
+    return std::string(site) + " 01/01/2000 " + std::string(time) + " " + std::string(rest) + "\n";
+  };
+  const auto steady = [&](std::string_view site) {
+    return line(site, "00:00:00", "1") + line(site, "03:00:00", "1");
+  };
+  const auto back = [](std::string_view site, int at) {
+    return "teklind: warning: sample of site " + std::string(site) + " at line " +
+           std::to_string(at) + " of sites.txt is earlier than the one before it\n";
+  };
+  const auto groups = [](std::string_view site, int count, int last) {
+    return "teklind: warning: site " + std::string(site) + " is in " + std::to_string(count) +
+           " separate groups of sites.txt; only the last, from line " + std::to_string(last) +
+           ", counts\n";
+  };
+  const double STEADY = 10800;  // one unit a second for three hours
+  struct Row {
+    const char* what;
+    std::string text;
+    std::vector<std::string> sites;  // requested, in dates-file order
+    std::vector<double> results;
+    std::string warnings;
+  };
+  const std::vector<Row> rows = {
+      {"samples going back in time: the volume as the file gives it, and a word",
+       line("A", "00:00:00", "1") + line("A", "02:00:00", "10") + line("A", "01:00:00", "100") +
+           line("A", "03:00:00", "1"),
+       {"A"},
+       {205200},
+       back("A", 3)},
+      {"back in time across a date",
+       line("A", "00:00:00", "1") + "A 31/12/1999 23:00:00 1\n" + line("A", "03:00:00", "1"),
+       {"A"},
+       {STEADY},
+       back("A", 2)},
+      {"a sample at the time of the one before it is not earlier",
+       line("A", "00:00:00", "1") + line("A", "01:00:00", "1") + line("A", "01:00:00", "1") +
+           line("A", "03:00:00", "1"),
+       {"A"},
+       {STEADY},
+       ""},
+      {"a line marked x is no sample, earlier or not",
+       line("A", "00:00:00", "1") + line("A", "03:00:00", "1") + line("A", "01:00:00", "5 x"),
+       {"A"},
+       {STEADY},
+       ""},
+      {"a site no request names is not read, so not warned of",
+       line("B", "02:00:00", "1") + line("B", "01:00:00", "1") + steady("A"),
+       {"A"},
+       {STEADY},
+       ""},
+      {"the last of two groups counts, and the site is named",
+       line("A", "00:00:00", "9") + line("A", "03:00:00", "9") + steady("B") + steady("A"),
+       {"A", "B"},
+       {STEADY, STEADY},
+       groups("A", 2, 5)},
+      {"a last group of lines all marked x leaves no usable samples",
+       steady("A") + line("B", "00:00:00", "1") + line("A", "00:00:00", "1 x"),
+       {"A"},
+       {NO_USABLE_SAMPLES},
+       groups("A", 2, 4)},
+      {"the same site in another case continues its group",
+       line("a", "00:00:00", "1") + "\n" + line("A", "03:00:00", "1"),
+       {"A"},
+       {STEADY},
+       ""},
+      {"a site that is not in the file", steady("A"), {"C"}, {NOT_IN_SITE_SAMPLE_FILE}, ""},
+      {"a few sites named one by one, then their count",
+       steady("A") + steady("B") + steady("C") + steady("D") + steady("A") + steady("B") +
+           steady("C") + steady("D"),
+       {"D", "C", "B", "A"},
+       {STEADY, STEADY, STEADY, STEADY},
+       groups("D", 2, 15) + groups("C", 2, 13) + groups("B", 2, 11) +
+           "teklind: warning: 4 requested sites in all are in more than one group; the first 3 "
+           "are shown\n"},
+      {"a few samples named one by one, then their count",
+       line("A", "00:00:00", "1") + line("A", "02:00:00", "1") + line("A", "01:00:00", "1") +
+           line("A", "02:00:00", "1") + line("A", "01:00:00", "1") + line("A", "02:00:00", "1") +
+           line("A", "01:00:00", "1") + line("A", "02:00:00", "1") + line("A", "01:00:00", "1") +
+           line("A", "03:00:00", "1"),
+       {"A"},
+       {STEADY},
+       back("A", 3) + back("A", 5) + back("A", 7) +
+           "teklind: warning: 4 samples in all are earlier than the one before them; the first "
+           "3 are shown\n"},
+  };
+  for (const Row& row : rows) {
+    Trial trial{row.text, {}};
+    for (const std::string& site : row.sites) {
+      trial.requests.push_back(request_on(site, NEW_YEAR_2000, NEW_YEAR_2000 + 3 * 3600));
+    }
+    Outcome plain;
+    EXPECT_EQ(compare(trial, "rules", &plain), "") << row.what;
+    std::vector<double> results;
+    for (const std::uint64_t bits : plain.results) results.push_back(std::bit_cast<double>(bits));
+    EXPECT_EQ(results, row.results) << row.what;
+    EXPECT_EQ(plain.err, row.warnings) << row.what;
+    EXPECT_EQ(plain.out, "") << row.what;
+  }
+}
+
+// Every kernel this build holds is held against the line-by-line reading
+// above; one this processor cannot run is said to be left out.
+TEST(ScanKernels, EveryBuiltKernelRunsHere) {
+  EXPECT_TRUE(scan::runs_here(scan::Kernel::Portable));
+  EXPECT_TRUE(scan::runs_here(scan::chosen_kernel()));
+  std::string skipped;
+  for (const scan::Kernel kernel : scan::built_kernels()) {
+    if (!scan::runs_here(kernel)) skipped += std::string(" ") + scan::kernel_name(kernel);
+  }
+  std::printf("scan kernel chosen here: %s\n", scan::kernel_name(scan::chosen_kernel()));
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "NOT held against the line-by-line reading on this processor:" << skipped;
+  }
+}
+
+}  // namespace
+}  // namespace teklind
