@@ -90,8 +90,7 @@ class SiteSampleScan {
       line += reading.lines;
       if (reading.stop == scan::Stop::PlainLine) break;
       line_ = line + 1;
-      identify(
-          std::string_view(p + reading.id_column, static_cast<std::size_t>(reading.id_length)));
+      identify(Written(p + reading.id_column, reading.id_length));
     }
     reader.advance_to(p);
   }
@@ -118,7 +117,10 @@ class SiteSampleScan {
                        line_text(), " of file ", name_.trimmed(), "."});
       error_end();
     }
-    identify(line_item(1));
+    // Copied first: the identifier may end near the end of line_buffer.
+    char written[16] = {};
+    line_item(1).copy(written, sizeof written);
+    identify(Written(written, item_end[1] - item_start[1] + 1));
     // Lines of a site that no request names are not read any further.
     if (!group_.collecting) return;
     if (group_.count == MAXSAMP) {
@@ -129,16 +131,47 @@ class SiteSampleScan {
     read_sample(item_count);
   }
 
-  // The group rules for a line whose identifier is `written` (1 to 10
-  // characters), at line_: the same site as the line before, in any case,
-  // continues the group; another site closes it and starts the next.
-  void identify(std::string_view written) {
-    if (written ==
-        std::string_view(group_.written, static_cast<std::size_t>(group_.written_length)))
-      return;
+  // An identifier as written on a line, 1 to 10 characters, as two words
+  // with zero bytes after it.
+  struct Written {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::int32_t length = 0;
+
+    Written() = default;
+    // From `length` characters at p, with 16 readable.
+    Written(const char* p, std::int32_t n) : length(n) {
+      // Ones in the bytes of the first n characters, in memory order.
+      static constexpr unsigned char ONES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      std::uint64_t low_mask = 0;
+      std::uint64_t high_mask = 0;
+      std::memcpy(&low_mask, ONES + 16 - n, 8);
+      std::memcpy(&high_mask, ONES + 24 - n, 8);
+      std::memcpy(&low, p, 8);
+      std::memcpy(&high, p + 8, 8);
+      low &= low_mask;
+      high &= high_mask;
+    }
+    bool operator==(const Written&) const = default;
+    void copy_to(char (&text)[16]) const {
+      std::memcpy(text, &low, 8);
+      std::memcpy(text + 8, &high, 8);
+    }
+    std::string_view view(const char (&text)[16]) const {
+      return {text, static_cast<std::size_t>(length)};
+    }
+  };
+
+  // The group rules for a line whose identifier is `written`, at line_:
+  // the same site as the line before, in any case, continues the group;
+  // another site closes it and starts the next.
+  void identify(const Written& written) {
+    if (written == group_written_) return;
     const Spelling& spelling = spelling_of(written);
-    std::memcpy(group_.written, spelling.written, sizeof group_.written);
-    group_.written_length = spelling.length;
+    group_written_ = written;
+    written.copy_to(group_.written);
+    group_.written_length = written.length;
     if (spelling.site == previous_site_) return;
 
     close_group();
@@ -156,28 +189,20 @@ class SiteSampleScan {
   // interleaved sites starts a group on every line; a spelling met before
   // then needs no case translation and no look-up.
   struct Spelling {
-    char written[16] = {};    // zero bytes after it
-    std::int32_t length = 0;  // 0: none yet
+    Written written;  // length 0: none yet
     SiteId site;
     Site* record = nullptr;  // null: no request names the site
   };
-  const Spelling& spelling_of(std::string_view written) {
-    char key[16] = {};
-    written.copy(key, written.size());
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::memcpy(&low, key, 8);
-    std::memcpy(&high, key + 8, 8);
+  const Spelling& spelling_of(const Written& written) {
     // Any mixing will do: the table only keeps the spellings met lately.
-    const std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD;
+    const std::uint64_t hash =
+        (written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD;
     Spelling& spelling = spellings_[(hash >> 58) % spellings_.size()];
-    if (spelling.length == static_cast<std::int32_t>(written.size()) &&
-        std::memcmp(spelling.written, key, sizeof key) == 0) {
-      return spelling;
-    }
-    std::memcpy(spelling.written, key, sizeof key);
-    spelling.length = static_cast<std::int32_t>(written.size());
-    spelling.site = written;
+    if (spelling.written == written) return spelling;
+    spelling.written = written;
+    char text[16];
+    written.copy_to(text);
+    spelling.site = written.view(text);
     CASETRANS(spelling.site, "hi");
     const auto found = sites_.find(std::string(spelling.site.view()));
     spelling.record = found == sites_.end() ? nullptr : &found->second;
@@ -263,8 +288,9 @@ class SiteSampleScan {
   std::unordered_map<std::string, Site> sites_;
   std::vector<const Site*> site_order_;  // in the order the dates file first names them
 
-  scan::Group group_;     // the group in hand and the sample table
-  scan::DateMemo dates_;  // the kernel's
+  scan::Group group_;      // the group in hand and the sample table
+  Written group_written_;  // the identifier as written on the group's last line
+  scan::DateMemo dates_;   // the kernel's
   std::int64_t line_ = 0;
   SiteId previous_site_;        // blank at the start: no identifier is blank
   Site* group_site_ = nullptr;  // null: the group is not collected

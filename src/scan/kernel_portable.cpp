@@ -5,15 +5,6 @@
 namespace teklind::scan {
 namespace {
 
-constexpr std::uint64_t ONES = 0x0101010101010101;
-constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
-
-// The high bit of each byte of `chunk` that is zero, exactly (no false
-// bits from borrows, as the shorter well-known test has).
-inline std::uint64_t zero_bytes(std::uint64_t chunk) {
-  return ~(((chunk & LOW_SEVEN) + LOW_SEVEN) | chunk | LOW_SEVEN);
-}
-
 // The high bits of the eight bytes gathered into bits 0 to 7, byte k to
 // bit k: the multiplier places the bit of byte k at bit 56 + k, and no two
 // of the partial products meet there.

@@ -122,6 +122,63 @@ inline std::int32_t steady_time(const char* p) {
 
 // --- the flow value ----------------------------------------------------------
 
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// The high bit of each byte of `chunk` that is zero, exactly (no false bits
+// from borrows, as the shorter well-known test has).
+inline std::uint64_t zero_bytes(std::uint64_t chunk) {
+  constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
+  return ~(((chunk & LOW_SEVEN) + LOW_SEVEN) | chunk | LOW_SEVEN);
+}
+
+// The bytes of the first n (0 to 8) characters of a word from eight_at.
+inline std::uint64_t first_bytes(int n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+// The value of the first n (1 to 8) characters of `chunk`, all digits: moved
+// to the top so that the bytes below them stand for leading zeros, then
+// summed pairwise in one multiplication per step (tens and units, then
+// hundreds, then ten-thousands).
+inline std::uint64_t digits_value(std::uint64_t chunk, int n) {
+  std::uint64_t d = (chunk - 0x3030303030303030) << (8 * (8 - n));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
+       (((d >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
+      32;
+  return d;
+}
+
+// Most flows are short decimals: at most eight digits and one point, perhaps
+// after a minus sign (12.345, -0.5, 7). Read from one word without a branch
+// on the digits; false for any other text.
+inline bool short_decimal(const char* p, int length, double& value) {
+  const bool minus = *p == '-';
+  const int lead = minus ? 1 : 0;
+  const int width = length - lead;
+  if (width < 1 || width > 8) return false;
+  const std::uint64_t chunk = eight_at(p + lead);
+  const std::uint64_t in = first_bytes(width) & HIGH_BITS;
+  const std::uint64_t digits = zero_bytes(non_digit_bytes(chunk)) & in;
+  const std::uint64_t points = zero_bytes(chunk ^ (ONES * '.')) & in;
+  if ((digits | points) != in || (points & (points - 1)) != 0) return false;
+  int decimals = 0;
+  std::uint64_t packed = chunk;
+  if (points != 0) {
+    if (width == 1) return false;
+    // The characters after the point move down one place.
+    const int point = first_of(points) / 8;
+    decimals = width - 1 - point;
+    const std::uint64_t before = first_bytes(point);
+    packed = (chunk & before) | ((chunk >> 8) & ~before);
+  }
+  const auto whole = static_cast<double>(digits_value(packed, width - (points != 0 ? 1 : 0)));
+  const double magnitude = whole / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
+  value = minus ? -magnitude : magnitude;
+  return true;
+}
+
 // Reads the `length` characters at p when they are a number that exact
 // decimal scaling converts: an optional sign, at most MOST_EXACT_DIGITS
 // digits with at most one point, and optionally an exponent letter, an
@@ -129,6 +186,7 @@ inline std::int32_t steady_time(const char* p) {
 // ones. Returns false for any other text, which the plain reading then
 // takes; where it returns true the value is the one the plain reading gives.
 inline bool exact_number(const char* p, int length, double& value) {
+  if (short_decimal(p, length, value)) return true;
   const char* q = p;
   const char* const end = p + length;
   const bool minus = *q == '-';
