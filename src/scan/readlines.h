@@ -152,7 +152,8 @@ inline std::uint64_t digits_value(std::uint64_t chunk, int n) {
 
 // Most flows are short decimals: at most eight digits and one point, perhaps
 // after a minus sign (12.345, -0.5, 7). Read from one word without a branch
-// on the digits; false for any other text.
+// on the digits; false for any other text. The value is the one
+// exact_number gives.
 inline bool short_decimal(const char* p, int length, double& value) {
   const bool minus = *p == '-';
   const int lead = minus ? 1 : 0;
@@ -186,7 +187,6 @@ inline bool short_decimal(const char* p, int length, double& value) {
 // ones. Returns false for any other text, which the plain reading then
 // takes; where it returns true the value is the one the plain reading gives.
 inline bool exact_number(const char* p, int length, double& value) {
-  if (short_decimal(p, length, value)) return true;
   const char* q = p;
   const char* const end = p + length;
   const bool minus = *q == '-';
@@ -342,9 +342,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (time_length != syntax::STEADY_TIME_WIDTH) break;
       const std::int32_t seconds = steady_time(p + time_column);
       if (seconds < 0) break;
+      // A short decimal is far above the lowest sample value; only a
+      // value with an exponent needs the test, which then need not wait
+      // for every value's division.
       double value = 0.0;
-      if (!exact_number(p + value_column, value_length, value) ||
-          value < syntax::LOWEST_SAMPLE_VALUE) {
+      if (!short_decimal(p + value_column, value_length, value) &&
+          (!exact_number(p + value_column, value_length, value) ||
+           value < syntax::LOWEST_SAMPLE_VALUE)) {
         break;
       }
       if (!excluded) {
