@@ -32,7 +32,7 @@ void warn(const std::string& text) {
 
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 
-class SiteSampleScan {
+class SiteSampleScan final : private scan::GroupRules {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
                  std::optional<scan::Kernel> kernel)
@@ -51,6 +51,7 @@ class SiteSampleScan {
     group_.seconds = samples.seconds.get();
     group_.flows = samples.flows.get();
     group_.capacity = MAXSAMP;
+    group_.rules = this;
   }
 
   void scan(LineReader& reader) {
@@ -78,21 +79,19 @@ class SiteSampleScan {
     std::int64_t last_start = 0;  // line where its last group starts
   };
 
-  // Lets the kernel take the lines it can from the read buffer, deciding
-  // for it where a line's identifier is written otherwise than the group's;
-  // stops at the first line for the plain reading.
+  // Lets the kernel take the lines it can from the read buffer, up to the
+  // first line for the plain reading; the group rules decide for it where
+  // a line's identifier is written otherwise than the group's.
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    const char* p = reader.cursor();
-    const char* const end = reader.limit();
-    for (;;) {
-      const scan::Reading reading = scan::read_lines(*kernel_, p, end, group_, dates_);
-      p = reading.at;
-      line += reading.lines;
-      if (reading.stop == scan::Stop::PlainLine) break;
-      line_ = line + 1;
-      identify(Written(p + reading.id_column, reading.id_length));
-    }
-    reader.advance_to(p);
+    kernel_start_line_ = line;
+    const scan::Reading reading =
+        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
+    line += reading.lines;
+    reader.advance_to(reading.at);
+  }
+  void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
+    line_ = kernel_start_line_ + lines + 1;
+    identify(Written(id, length));
   }
 
   std::string line_text() const {
@@ -292,8 +291,9 @@ class SiteSampleScan {
   Written group_written_;  // the identifier as written on the group's last line
   scan::DateMemo dates_;   // the kernel's
   std::int64_t line_ = 0;
-  SiteId previous_site_;        // blank at the start: no identifier is blank
-  Site* group_site_ = nullptr;  // null: the group is not collected
+  std::int64_t kernel_start_line_ = 0;  // the line before the first the kernel is given
+  SiteId previous_site_;                // blank at the start: no identifier is blank
+  Site* group_site_ = nullptr;          // null: the group is not collected
   std::array<Spelling, 64> spellings_{};
   std::int64_t samples_back_in_time_ = 0;
 };

@@ -16,6 +16,20 @@ namespace teklind::scan {
 
 enum class Kernel : std::uint8_t { Portable, SSE2, AVX2 };
 
+// The scan's group rules, for a kernel that meets a line whose identifier is
+// written otherwise than the group's.
+class GroupRules {
+ public:
+  // The line `lines` lines after the first line given to read_lines has
+  // its identifier, `length` (1 to 10) characters with 16 readable, at
+  // `id`. Updates the group as the rules say (it may start another, or end
+  // the run); the kernel then takes the line as a line of that group.
+  virtual void other_identifier(const char* id, std::int32_t length, std::int64_t lines) = 0;
+
+ protected:
+  ~GroupRules() = default;
+};
+
 // The group in hand, as the scan's group rules left it, and the sample
 // table its samples go to.
 struct Group {
@@ -25,8 +39,9 @@ struct Group {
   std::int32_t* days = nullptr;
   std::int32_t* seconds = nullptr;
   double* flows = nullptr;
-  std::int32_t count = 0;     // usable samples held
-  std::int32_t capacity = 0;  // usable samples the table holds
+  std::int32_t count = 0;       // usable samples held
+  std::int32_t capacity = 0;    // usable samples the table holds
+  GroupRules* rules = nullptr;  // none: stop at a line of another identifier
 };
 
 // The last date a kernel read afresh, with its day number: samples a
@@ -39,8 +54,8 @@ struct DateMemo {
 };
 
 enum class Stop : std::uint8_t {
-  // The line's identifier is not written as the group's: the group rules
-  // decide whether it starts a group, then the kernel may take the line.
+  // The line's identifier is not written as the group's, and the group
+  // has no rules to decide whether it starts another.
   OtherIdentifier,
   // The line is for the plain reading: it may bring a message or a
   // warning, it is blank, long or of another form, the table is full, or

@@ -266,8 +266,8 @@ struct FeedScan {
 // marks the item separators and `Columns::feeds(p)` the line feeds.
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
-  const WrittenText id(group.written, group.written_length);
-  const bool collecting = group.collecting;
+  WrittenText id(group.written, group.written_length);
+  bool collecting = group.collecting;
   std::int32_t count = group.count;
   const std::int32_t capacity = group.capacity;
   std::int32_t* const days = group.days;
@@ -297,10 +297,21 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const int id_length = first_of(ends) - id_column + 1;
     if (id_length > syntax::LONGEST_SITE_ID) break;
     if (id_length != id.length || !id.at(p + id_column)) {
-      reading.stop = Stop::OtherIdentifier;
-      reading.id_column = id_column;
-      reading.id_length = id_length;
-      break;
+      if (group.rules == nullptr) {
+        reading.stop = Stop::OtherIdentifier;
+        reading.id_column = id_column;
+        reading.id_length = id_length;
+        break;
+      }
+      // The group rules decide here, and the line is then taken as a line
+      // of the group they leave in hand.
+      group.count = count;
+      group.rules->other_identifier(p + id_column, id_length, lines);
+      id = WrittenText(group.written, group.written_length);
+      collecting = group.collecting;
+      count = group.count;
+      last_day = count > 0 ? days[count - 1] : 0;
+      last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
     }
     if (collecting) {
       if (count == capacity) break;
