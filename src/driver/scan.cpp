@@ -67,6 +67,10 @@ class SiteSampleScan final : private scan::GroupRules {
       take_line();
     }
     close_group();
+    for (Site* site : site_order_) {
+      if (site->single_pending)
+        integrate(*site, 1, &site->single_day, &site->single_seconds, &site->single_flow);
+    }
     closing_warnings();
   }
 
@@ -77,6 +81,12 @@ class SiteSampleScan final : private scan::GroupRules {
     std::vector<std::size_t> requests;  // in dates-file order
     std::int64_t groups = 0;
     std::int64_t last_start = 0;  // line where its last group starts
+    // The sample of its last group when that had only one: its results
+    // are worked out once no later group can replace them.
+    bool single_pending = false;
+    std::int32_t single_day = 0;
+    std::int32_t single_seconds = 0;
+    double single_flow = 0;
   };
 
   // Lets the kernel take the lines it can from the read buffer, up to the
@@ -234,10 +244,28 @@ class SiteSampleScan final : private scan::GroupRules {
   // A site seen again in a later group is calculated again from that group.
   void close_group() {
     if (group_site_ == nullptr) return;
-    const std::int32_t count = group_.count;
-    const SampleColumns columns{count, group_.days, group_.seconds, group_.flows,
-                                samples_in_time_order(count, group_.days, group_.seconds)};
-    for (const std::size_t j : group_site_->requests) {
+    Site& site = *group_site_;
+    group_site_ = nullptr;
+    group_.collecting = false;
+    // A group of one sample cannot fail to integrate, so its results may
+    // wait until no later group of its site replaces them: files of
+    // interleaved sites then cost one integration per request, not one a
+    // line.
+    site.single_pending = group_.count == 1;
+    if (site.single_pending) {
+      site.single_day = group_.days[0];
+      site.single_seconds = group_.seconds[0];
+      site.single_flow = group_.flows[0];
+      return;
+    }
+    integrate(site, group_.count, group_.days, group_.seconds, group_.flows);
+  }
+
+  void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
+                 const std::int32_t* seconds, const double* flows) {
+    const SampleColumns columns{count, days, seconds, flows,
+                                samples_in_time_order(count, days, seconds)};
+    for (const std::size_t j : site.requests) {
       Request& request = table_.requests[j];
       if (count == 0) {
         request.result = NO_USABLE_SAMPLES;
@@ -250,8 +278,6 @@ class SiteSampleScan final : private scan::GroupRules {
         error_end();
       }
     }
-    group_site_ = nullptr;
-    group_.collecting = false;
   }
 
   // Only the last group of a site counts, which a file sorted by time with
@@ -285,7 +311,7 @@ class SiteSampleScan final : private scan::GroupRules {
   RequestTable& table_;
   std::optional<scan::Kernel> kernel_;  // none: every line the plain way
   std::unordered_map<std::string, Site> sites_;
-  std::vector<const Site*> site_order_;  // in the order the dates file first names them
+  std::vector<Site*> site_order_;  // in the order the dates file first names them
 
   scan::Group group_;      // the group in hand and the sample table
   Written group_written_;  // the identifier as written on the group's last line

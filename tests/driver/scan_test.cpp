@@ -37,6 +37,7 @@
 #include "text/casetran.h"
 #include "text/dateorder.h"
 #include "text/runend.h"
+#include "timevol/volint.h"
 
 namespace teklind {
 namespace {
@@ -509,6 +510,16 @@ TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
        steady("A") + line("B", "00:00:00", "1") + line("A", "00:00:00", "1 x"),
        {"A"},
        {NO_USABLE_SAMPLES},
+       groups("A", 2, 4)},
+      {"a last group of one sample gives what one sample gives",
+       steady("A") + steady("B") + line("A", "00:00:00", "1"),
+       {"A"},
+       {SECOND_TIME_TOO_LATE},
+       groups("A", 2, 5)},
+      {"a group of one sample is replaced by a later group",
+       line("A", "00:00:00", "1") + steady("B") + steady("A"),
+       {"A"},
+       {STEADY},
        groups("A", 2, 4)},
       {"the same site in another case continues its group",
        line("a", "00:00:00", "1") + "\n" + line("A", "03:00:00", "1"),
