@@ -1,14 +1,14 @@
 #include "files/linereader.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "files/platform.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -99,6 +99,57 @@ TEST(LineReader, ReadFailureEndsTheRunWithStatus2) {
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.exit_status, EXIT_INPUT_FAILED);
     EXPECT_NE(end.error_report.find("cannot read dates file /"), std::string::npos);
+  }
+}
+
+TEST(LineReader, ByteOrderMarkOnlyAtTheVeryStart) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF"
+       "a\nb\n",
+       {"a", "b"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx"}},  // one mark, then data
+      {"\xEF\xBB", {"\xEF\xBB"}},                          // not a whole mark
+      {"a\n\xEF\xBB\xBF"
+       "b\n",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},  // not at the start
+  };
+  for (const Case& c : cases) {
+    auto memory = LineReader::from_text(c.text, "text");
+    EXPECT_EQ(all_lines(*memory, 300), c.lines) << c.text;
+    FileInput file(c.text);
+    LineReader reader(file.fd(), true, "file");
+    EXPECT_EQ(all_lines(reader, 300), c.lines) << c.text;
+  }
+}
+
+TEST(LineReader, FileCutShortWhileBeingReadIsAReadFailure) {
+  // A site sample file emptied part way through the scan must not pass for
+  // a shorter file whose last line is cut.
+  std::string text;
+  while (text.size() < 3 * LineReader::BUFFER_SIZE) text += "B12 01/03/2001 00:00:00 10\n";
+  FileInput file(text);
+  LineReader reader(file.fd(), true, "site sample file flows.txt");
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line, 300));
+  ASSERT_TRUE(platform::truncate_empty(file.fd()));
+  try {
+    while (reader.next(line, 300)) {
+    }
+    FAIL() << "a file cut short was read to its end";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_status, EXIT_INPUT_FAILED);
+    EXPECT_EQ(end.error_report,
+              "teklind: cannot read site sample file flows.txt: the file ended after " +
+                  std::to_string(LineReader::BUFFER_SIZE) + " of its " +
+                  std::to_string(text.size()) + " bytes: it was cut short while being read");
   }
 }
 

@@ -38,6 +38,11 @@ fs::path make_temp_dir() {
 
 }  // namespace
 
+bool memory_limit_usable() { return TEKLIND_SANITIZED == 0; }
+std::string memory_limit_note() {
+  return "the sanitizers' shadow memory does not fit a limit on address space";
+}
+
 ProgramRun run_program(const ProgramSetup& setup) {
   const fs::path root = make_temp_dir();
   const fs::path work = root / "run";
@@ -80,10 +85,15 @@ ProgramRun run_program(const ProgramSetup& setup) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (setup.file_size_limit) {
-      // A write past the limit then fails with EFBIG instead of raising SIGXFSZ.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // A write past the limit raises SIGXFSZ, whose default kills the
+      // process; the program has to stand it.
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    if (setup.memory_limit) {
+      const rlimit limit{*setup.memory_limit, *setup.memory_limit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     }
     ::execl(TEKLIND_BINARY, "teklind", static_cast<char*>(nullptr));
     ::_exit(127);
