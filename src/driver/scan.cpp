@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/teklind.h"
 #include "files/console.h"
 #include "files/slots.h"
 #include "files/writmess.h"

@@ -23,13 +23,6 @@
 
 namespace teklind {
 
-void error_end() {
-  WRITE_MESSAGE({.blank_before = true});
-  plain_end();
-}
-
-void plain_end() { throw RunEnd{}; }
-
 namespace {
 
 // Everything the dialogue learns before processing starts.

@@ -12,10 +12,4 @@ int program_main();
 // Returns the exit status.
 int run_teklind();
 
-// The error end: prints the message composed in message_buffer after an
-// empty line, then ends the run.
-[[noreturn]] void error_end();
-// The plain end: ends the run without a further word.
-[[noreturn]] void plain_end();
-
 }  // namespace teklind

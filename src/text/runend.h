@@ -9,9 +9,9 @@
 namespace teklind {
 
 // Exit statuses of the program.
-inline constexpr int EXIT_NORMAL = 0;          // every end the program foresees, errors included
-inline constexpr int EXIT_INPUT_FAILED = 2;    // a reply or an input file could not be read
-inline constexpr int EXIT_OUTPUT_FAILED = 3;   // the console or the volume file could not be written
+inline constexpr int EXIT_NORMAL = 0;         // every end the program foresees, errors included
+inline constexpr int EXIT_INPUT_FAILED = 2;   // a reply or an input file could not be read
+inline constexpr int EXIT_OUTPUT_FAILED = 3;  // the console or the volume file could not be written
 inline constexpr int EXIT_MESSAGE_FAILED = 100;  // a line of a message could not be written
 
 struct RunEnd {
@@ -26,5 +26,11 @@ struct RunEnd {
 // Reports a routine called against its contract and ends the run. Input data
 // never reaches this: it guards the program's own calls.
 [[noreturn]] void REPORT_CALL_ERROR(std::string_view routine);
+
+// The error end: prints the message composed in message_buffer after an
+// empty line, then ends the run.
+[[noreturn]] void error_end();
+// The plain end: ends the run without a further word.
+[[noreturn]] void plain_end();
 
 }  // namespace teklind
