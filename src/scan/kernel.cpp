@@ -33,10 +33,10 @@ std::span<const Kernel> built_kernels() { return BUILT; }
 bool runs_here(Kernel kernel) {
   if (!built(kernel)) return false;
 #if TEKLIND_X86_KERNELS
-  // The flags the AVX2 kernel is compiled with: -mavx2 -mbmi -mpopcnt.
+  // The flags the AVX2 kernel is compiled with: -mavx2 -mbmi -mbmi2 -mpopcnt.
   if (kernel == Kernel::AVX2) {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("popcnt");
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   }
 #endif
   return true;
