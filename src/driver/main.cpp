@@ -3,4 +3,4 @@
 // files the user names there.
 #include "driver/teklind.h"
 
-int main() { return teklind::program_main(); }
+int main(int argc, char** argv) { return teklind::program_main(argc, argv); }

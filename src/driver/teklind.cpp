@@ -3,13 +3,17 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <span>
 
+#include "driver/arguments.h"
 #include "driver/datesfile.h"
+#include "driver/progress.h"
 #include "driver/scan.h"
 #include "driver/tables.h"
 #include "driver/volfile.h"
 #include "files/console.h"
 #include "files/getfile.h"
+#include "files/lineedit.h"
 #include "files/openin.h"
 #include "files/openout.h"
 #include "files/platform.h"
@@ -99,12 +103,13 @@ void ask_site_sample_file(RunState& state) {
     const bool with_default = !state.site_name.blank();
     if (with_default) {
       console_prompt(std::string(" Enter name of site sample file [") +
-                     std::string(state.site_name.trimmed()) + "]: ");
+                         std::string(state.site_name.trimmed()) + "]: ",
+                     Completion::file_names);
       console_reply(reply, SITE_PROMPT_WHAT);
       // With a default the reply is tested as typed: "  e" names a file.
       if (is_escape_reply(reply.view())) plain_end();
     } else {
-      console_prompt(" Enter name of site sample file: ");
+      console_prompt(" Enter name of site sample file: ", Completion::file_names);
       console_reply(reply, SITE_PROMPT_WHAT);
       if (reply.blank()) continue;
       reply.left_adjust();
@@ -229,7 +234,10 @@ void run(RequestTable& requests, SampleTable& samples) {
   dialogue(state);
 
   read_dates_file(state.dates_slot, state.dates_name, requests);
-  scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
+  {
+    const ScanProgressShown progress(slot_reader(state.site_slot), state.site_name.trimmed());
+    scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
+  }
   write_volume_file(state.volume_slot, requests);
 
   compose_message({" - file ", state.volume_name.trimmed(), " written ok."});
@@ -262,21 +270,37 @@ int run_teklind() {
   return status;
 }
 
-int program_main() {
+int program_main(int argc, char** argv) {
   platform::prepare_process();
+  const std::span<const char* const> args(argv + 1,
+                                          argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  if (const auto status = handle_arguments(args, std::cout, std::cerr)) {
+    platform::restore_process();
+    return *status;
+  }
   std::ios::sync_with_stdio(false);
   console.out = &std::cout;
   console.err = &std::cerr;
-  console.end_line_after_reply = !platform::is_terminal(platform::STDIN);
+  const bool in_terminal = platform::is_terminal(platform::STDIN);
+  console.end_line_after_reply = !in_terminal;
+  console.err_is_terminal = platform::is_terminal(platform::STDERR);
   int status = EXIT_NORMAL;
   try {
+    // Only a person at a terminal gets the editor: piped replies are taken
+    // exactly as they come, and with standard output sent elsewhere the
+    // editor's redrawing would land in that file.
+    std::unique_ptr<LineEditor> editor;
+    if (in_terminal && platform::is_terminal(platform::STDOUT)) editor = make_terminal_editor();
+    console.editor = editor.get();
     LineReader replies(platform::STDIN, false, "the console");
     console.in = &replies;
     guard_console_files();
     status = run_teklind();
     console.in = nullptr;
+    console.editor = nullptr;
   } catch (const std::bad_alloc&) {
     console.in = nullptr;
+    console.editor = nullptr;
     status = memory_end();
   }
   platform::restore_process();

@@ -4,9 +4,10 @@
 
 namespace teklind {
 
-// The whole program on the process's console: sets up standard input and
-// output, runs, closes every file. Returns the exit status.
-int program_main();
+// The whole program on the process's console: answers or refuses any
+// command-line argument, sets up standard input and output, runs, closes
+// every file. Returns the exit status.
+int program_main(int argc, char** argv);
 
 // The whole run on whatever console is installed (tests install their own).
 // Returns the exit status.

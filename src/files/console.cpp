@@ -18,9 +18,25 @@ void flush_or_fail(int failure_status) {
   if (!*console.out) output_failed(failure_status);
 }
 
+void wipe_passing_line() {
+  if (console.passing != nullptr) console.passing->wipe();
+}
+
+[[noreturn]] void input_ended(std::string_view what) {
+  RunEnd end;
+  end.exit_status = EXIT_INPUT_FAILED;
+  constexpr std::string_view report = "teklind: end of console input: no reply to ";
+  end.error_report.reserve(report.size() + what.size());
+  end.error_report.append(report).append(what);
+  if (console.line_open) end.console_notice.push_back('\n');  // end the prompt's line
+  console.line_open = false;
+  throw end;
+}
+
 }  // namespace
 
 void console_line(std::string_view text, int failure_status) {
+  wipe_passing_line();
   console.line_open = false;
   console.out->write(text.data(), static_cast<std::streamsize>(text.size()));
   console.out->put('\n');
@@ -29,24 +45,37 @@ void console_line(std::string_view text, int failure_status) {
 
 void console_empty_line() { console_line({}, EXIT_OUTPUT_FAILED); }
 
-void console_prompt(std::string_view prompt) {
+void console_prompt(std::string_view prompt, Completion completion) {
+  wipe_passing_line();
+  if (console.editor != nullptr) {
+    // What the console wrote before must be on the terminal before the
+    // editor writes there through its own channel.
+    flush_or_fail(EXIT_OUTPUT_FAILED);
+    console.pending_prompt.assign(prompt);
+    console.completion = completion;
+    console.line_open = true;
+    return;
+  }
   console.out->write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
   flush_or_fail(EXIT_OUTPUT_FAILED);
   console.line_open = true;
 }
 
 std::string_view console_reply(std::size_t keep, std::string_view what) {
-  std::string_view line;
-  if (!console.in->next(line, keep)) {
-    RunEnd end;
-    end.exit_status = EXIT_INPUT_FAILED;
-    constexpr std::string_view report = "teklind: end of console input: no reply to ";
-    end.error_report.reserve(report.size() + what.size());
-    end.error_report.append(report).append(what);
-    if (console.line_open) end.console_notice.push_back('\n');  // end the prompt's line
+  if (console.editor != nullptr) {
+    if (!console.editor->read_line(console.pending_prompt, console.completion,
+                                   console.edited_reply)) {
+      input_ended(what);
+    }
+    // The editor has ended the line; the reply is cut as a read line is,
+    // and a carriage return left at its end is taken as part of its end.
     console.line_open = false;
-    throw end;
+    std::string_view line = console.edited_reply;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.substr(0, keep < LineReader::MAX_KEEP ? keep : LineReader::MAX_KEEP);
   }
+  std::string_view line;
+  if (!console.in->next(line, keep)) input_ended(what);
   if (console.line_open && console.end_line_after_reply) {
     console.out->put('\n');
     flush_or_fail(EXIT_OUTPUT_FAILED);

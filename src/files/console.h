@@ -8,13 +8,28 @@
 #include <string>
 #include <string_view>
 
+#include "files/lineedit.h"
 #include "files/linereader.h"
 #include "text/fixedtext.h"
 
 namespace teklind {
 
+// A line of passing news on the terminal, such as the progress of a long
+// scan. It is wiped before anything else is written to the console, so that
+// no prompt or message lands beside it.
+class PassingLine {
+ public:
+  virtual void wipe() = 0;
+
+ protected:
+  ~PassingLine() = default;
+};
+
 struct Console {
   LineReader* in = nullptr;
+  // At a terminal the replies are read through the editor instead of `in`,
+  // and the editor writes the prompts itself.
+  LineEditor* editor = nullptr;
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
   // When replies do not come from a terminal nothing echoes them, so the
@@ -23,6 +38,14 @@ struct Console {
   bool end_line_after_reply = false;
   // A prompt has been written and its line is still open.
   bool line_open = false;
+  // Standard error is a terminal, the only place for a passing line.
+  bool err_is_terminal = false;
+  PassingLine* passing = nullptr;
+  // The prompt the editor is to show with the next reply, and what Tab
+  // completes there.
+  std::string pending_prompt;
+  Completion completion = Completion::none;
+  std::string edited_reply;
 };
 
 inline Console console;
@@ -31,8 +54,9 @@ inline Console console;
 void console_line(std::string_view text, int failure_status);
 // Writes an empty line.
 void console_empty_line();
-// Writes a prompt, leaving the cursor on its line, and flushes it.
-void console_prompt(std::string_view prompt);
+// Writes a prompt, leaving the cursor on its line, and flushes it. With an
+// editor the prompt is shown by the editor when the reply is read.
+void console_prompt(std::string_view prompt, Completion completion = Completion::none);
 
 // Reads one reply line, cut to `keep` characters. The end of the console
 // input, or a failed read, ends the run (exit status 2) with a report naming

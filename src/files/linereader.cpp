@@ -33,6 +33,7 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   reader->buffer_.resize(text.size() + SLACK);
   reader->capacity_ = text.size();
   reader->end_ = text.size();
+  reader->bytes_read_ = text.size();
   reader->eof_ = true;
   reader->skip_byte_order_mark();
   reader->mark_checked_ = true;
@@ -79,6 +80,7 @@ bool LineReader::fill() {
     }
     end_ += static_cast<std::size_t>(n);
     bytes_read_ += static_cast<std::uint64_t>(n);
+    if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
     if (!mark_checked_) {
       // Nothing has been handed out yet: the buffer holds the file's start.
       const std::string_view head(buffer_.data(), end_);

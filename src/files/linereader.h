@@ -16,6 +16,17 @@
 
 namespace teklind {
 
+// Told after each refill of a reader's buffer how many bytes the reader has
+// read in all; a refill comes once per buffer, never per line, so an
+// observer costs nothing on the path that hands out lines.
+class ReadObserver {
+ public:
+  virtual void bytes_read(std::uint64_t total) = 0;
+
+ protected:
+  ~ReadObserver() = default;
+};
+
 class LineReader {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 18;
@@ -79,6 +90,11 @@ class LineReader {
   const std::string& description() const { return what_; }
   int fd() const { return fd_; }
 
+  // Installs an observer of the refills, or removes it (null).
+  void observe(ReadObserver* observer) { observer_ = observer; }
+  // Bytes read from the input so far, handed out or not.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
  private:
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
@@ -98,6 +114,7 @@ class LineReader {
   bool mark_checked_ = false;  // the start has been looked at for a byte-order mark
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_when_opened_;  // plain files only
+  ReadObserver* observer_ = nullptr;
 };
 
 }  // namespace teklind

@@ -21,7 +21,7 @@ bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> 
   what += trim_leading(trim_trailing(prompt));
   what += '"';
   for (;;) {
-    console_prompt(shown);
+    console_prompt(shown, Completion::file_names);
     console_reply(name, what);
     if (name.blank()) continue;
     name.left_adjust();

@@ -12,6 +12,10 @@ namespace teklind {
 inline constexpr int EXIT_NORMAL = 0;         // every end the program foresees, errors included
 inline constexpr int EXIT_INPUT_FAILED = 2;   // a reply or an input file could not be read
 inline constexpr int EXIT_OUTPUT_FAILED = 3;  // the console or the volume file could not be written
+// A command-line argument the program does not know. 64 is the usage error
+// of the BSD exit statuses (sysexits.h); 2, the usual usage status of shell
+// tools, already means unreadable input here.
+inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_MESSAGE_FAILED = 100;  // a line of a message could not be written
 
 struct RunEnd {

@@ -161,5 +161,32 @@ TEST(LineReader, IntoFixedTextPads) {
   EXPECT_FALSE(reader->next_into(text));
 }
 
+// The observer hears of each refill with the running byte count, and no
+// more often than the buffer is refilled, however many lines it holds.
+TEST(LineReader, ObserverIsToldAtEachRefillNotEachLine) {
+  struct Counts final : ReadObserver {
+    std::vector<std::uint64_t> totals;
+    void bytes_read(std::uint64_t total) override { totals.push_back(total); }
+  };
+  const std::string line = "SITE1 01/01/2023 00:00:00 1.5\n";
+  std::string content;
+  while (content.size() < 3 * LineReader::BUFFER_SIZE) content += line;
+  FileInput file(content);
+  LineReader reader(file.fd(), true, "test");
+  Counts counts;
+  reader.observe(&counts);
+  const std::size_t lines = all_lines(reader, 300).size();
+  reader.observe(nullptr);
+
+  EXPECT_EQ(lines, content.size() / line.size());
+  ASSERT_GE(counts.totals.size(), 3U);
+  EXPECT_LT(counts.totals.size(), 10U);
+  for (std::size_t i = 1; i < counts.totals.size(); ++i) {
+    EXPECT_GT(counts.totals[i], counts.totals[i - 1]);
+  }
+  EXPECT_EQ(counts.totals.back(), content.size());
+  EXPECT_EQ(reader.bytes_read(), content.size());
+}
+
 }  // namespace
 }  // namespace teklind

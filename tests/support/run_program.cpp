@@ -95,7 +95,11 @@ ProgramRun run_program(const ProgramSetup& setup) {
       const rlimit limit{*setup.memory_limit, *setup.memory_limit};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     }
-    ::execl(TEKLIND_BINARY, "teklind", static_cast<char*>(nullptr));
+    for (const auto& [name, value] : setup.env) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>("teklind")};
+    for (const std::string& arg : setup.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TEKLIND_BINARY, argv.data());
     ::_exit(127);
   }
   if (setup.stdout_kind == StdoutKind::ClosedPipe) ::close(pipe_fds[1]);

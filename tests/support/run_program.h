@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace teklind::testing {
 
@@ -25,9 +27,11 @@ enum class StdoutKind {
 };
 
 struct ProgramSetup {
-  std::map<std::string, std::string> files;  // name in the run directory -> content
-  std::string replies;                       // standard input
-  bool no_input = false;                     // standard input is /dev/null
+  std::map<std::string, std::string> files;              // name in the run directory -> content
+  std::string replies;                                   // standard input
+  std::vector<std::string> args;                         // command-line arguments after the name
+  std::vector<std::pair<std::string, std::string>> env;  // set for the run
+  bool no_input = false;                                 // standard input is /dev/null
   StdoutKind stdout_kind = StdoutKind::Captured;
   // With Captured: the largest file the program may write, as on a disk
   // that fills up; writes beyond it fail. It holds for every file the

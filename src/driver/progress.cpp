@@ -1,0 +1,146 @@
+#include "driver/progress.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/platform.h"
+
+namespace teklind {
+
+namespace {
+
+// The size of the file open on `fd`, 0 when it is no plain file.
+std::uint64_t file_size(int fd) {
+  if (fd < 0) return 0;
+  const auto facts = platform::facts_of(fd);
+  return facts && facts->regular ? facts->size : 0;
+}
+
+std::string amount(double bytes) {
+  char text[32];
+  if (bytes < 1e3) {
+    std::snprintf(text, sizeof text, "%.0f B", bytes);
+  } else if (bytes < 1e6) {
+    std::snprintf(text, sizeof text, "%.1f kB", bytes / 1e3);
+  } else if (bytes < 1e9) {
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  } else {
+    std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
+  }
+  return text;
+}
+
+// A file name fit for one line of the terminal: control characters would
+// break the line or move the cursor.
+std::string printable(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return text;
+}
+
+// The ending of `name` in at most `room` bytes, after "...", not starting
+// inside a UTF-8 character.
+std::string shortened(const std::string& name, std::size_t room) {
+  if (name.size() <= room) return name;
+  if (room < 4) return std::string(room, '.');
+  std::size_t from = name.size() - (room - 3);
+  while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+  return "..." + name.substr(from);
+}
+
+}  // namespace
+
+ProgressTiming progress_timing() {
+  ProgressTiming timing;
+  if (const char* delay = std::getenv("TEKLIND_PROGRESS_DELAY_MS")) {
+    const char* const end = delay + std::strlen(delay);
+    int ms = 0;
+    const auto [stop, error] = std::from_chars(delay, end, ms);
+    if (error == std::errc{} && stop == end && ms >= 0 && ms <= 60000) {
+      timing.delay = std::chrono::milliseconds(ms);
+    }
+  }
+  return timing;
+}
+
+std::string progress_text(std::string_view name, std::uint64_t read, std::uint64_t total,
+                          double bytes_per_second) {
+  std::string facts;
+  if (total > 0) {
+    const std::uint64_t shown_read = read < total ? read : total;
+    // The share is rounded down: 100% only once the whole file is read.
+    const auto percent =
+        static_cast<unsigned>(static_cast<double>(shown_read) * 100.0 / static_cast<double>(total));
+    facts = ": " + std::to_string(percent) + "%, " + amount(static_cast<double>(read)) + " of " +
+            amount(static_cast<double>(total));
+  } else {
+    facts = ": " + amount(static_cast<double>(read));
+  }
+  if (bytes_per_second >= 0) facts += ", " + amount(bytes_per_second) + "/s";
+  const std::string lead = " Reading ";
+  const std::size_t used = lead.size() + facts.size();
+  const std::size_t room = used < PROGRESS_WIDTH ? PROGRESS_WIDTH - used : 0;
+  return lead + shortened(printable(name), room) + facts;
+}
+
+ScanProgress::ScanProgress(std::string name, std::uint64_t total, std::uint64_t already_read,
+                           std::ostream& out, ProgressTiming timing, Clock clock)
+    : name_(std::move(name)),
+      total_(total),
+      start_bytes_(already_read),
+      out_(out),
+      timing_(timing),
+      clock_(std::move(clock)),
+      start_(clock_()) {}
+
+void ScanProgress::bytes_read(std::uint64_t total) {
+  if (broken_) return;
+  const auto now = clock_();
+  if (now - start_ < timing_.delay) return;
+  if (drawn_once_ && now - last_drawn_ < timing_.interval) return;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double rate = seconds > 0 ? static_cast<double>(total - start_bytes_) / seconds : -1.0;
+  // Blanks, not a terminal's control sequence, cover the rest of the last
+  // line drawn: every console understands a carriage return and a blank.
+  const std::string text = progress_text(name_, total, total_, rate);
+  const std::size_t cover = shown_ && drawn_width_ > text.size() ? drawn_width_ - text.size() : 0;
+  out_ << '\r' << text << std::string(cover, ' ') << std::flush;
+  if (!out_) {
+    out_.clear();  // the report of a later failure still gets its chance
+    broken_ = true;
+    return;
+  }
+  shown_ = true;
+  drawn_width_ = text.size() + cover;
+  drawn_once_ = true;
+  last_drawn_ = now;
+}
+
+void ScanProgress::wipe() {
+  if (!shown_) return;
+  shown_ = false;
+  out_ << '\r' << std::string(drawn_width_, ' ') << '\r' << std::flush;
+  if (!out_) out_.clear();
+}
+
+ScanProgressShown::ScanProgressShown(LineReader& reader, std::string_view name) : reader_(reader) {
+  if (!console.err_is_terminal || console.err == nullptr) return;
+  progress_ = std::make_unique<ScanProgress>(std::string(name), file_size(reader.fd()),
+                                             reader.bytes_read(), *console.err, progress_timing(),
+                                             std::chrono::steady_clock::now);
+  reader_.observe(progress_.get());
+  console.passing = progress_.get();
+}
+
+ScanProgressShown::~ScanProgressShown() {
+  if (!progress_) return;
+  reader_.observe(nullptr);
+  console.passing = nullptr;
+  progress_->wipe();
+}
+
+}  // namespace teklind

@@ -1,0 +1,118 @@
+#include "driver/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+namespace teklind {
+namespace {
+
+using std::chrono::milliseconds;
+using Time = std::chrono::steady_clock::time_point;
+
+TEST(ProgressText, FileShareBytesTotalAndRate) {
+  struct Case {
+    std::string name;
+    std::uint64_t read;
+    std::uint64_t total;
+    double rate;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"flows.txt", 262144, 7400000, 387.2e6,
+       " Reading flows.txt: 3%, 262.1 kB of 7.4 MB, 387.2 MB/s"},
+      {"big.txt", 4200000000, 10000000000, 2.1e8,
+       " Reading big.txt: 42%, 4.20 GB of 10.00 GB, 210.0 MB/s"},
+      // 100% only once the whole file is read.
+      {"f", 999999, 1000000, 1e6, " Reading f: 99%, 1000.0 kB of 1.0 MB, 1.0 MB/s"},
+      // A file that grew while it was read does not go past 100%.
+      {"f", 1200, 1000, 500, " Reading f: 100%, 1.2 kB of 1.0 kB, 500 B/s"},
+      // No total (not a plain file), no rate yet.
+      {"fifo", 5000000, 0, -1, " Reading fifo: 5.0 MB"},
+      // Control characters in a name would move the cursor.
+      {"a\nb\x1b[2J", 10, 100, -1, " Reading a?b?[2J: 10%, 10 B of 100 B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(progress_text(c.name, c.read, c.total, c.rate), c.text) << c.name;
+  }
+}
+
+TEST(ProgressText, LongNameKeepsItsEndingWithinTheLine) {
+  const std::string dir(100, 'd');
+  const std::string text = progress_text(dir + "/flows-2023.txt", 500, 1000, 1e6);
+  EXPECT_EQ(text.size(), PROGRESS_WIDTH);
+  EXPECT_EQ(text.rfind(" Reading ...", 0), 0U);
+  EXPECT_NE(text.find("dd/flows-2023.txt: 50%, 500 B of 1.0 kB, 1.0 MB/s"), std::string::npos);
+  // The ending does not start inside a character of two bytes.
+  std::string accented;
+  for (int i = 0; i < 60; ++i) accented += "\xc3\xa9";         // e acute
+  const std::string cut = progress_text(accented, 10, 0, -1);  // a cut at an odd byte
+  EXPECT_LE(cut.size(), PROGRESS_WIDTH);
+  const std::size_t after_dots = cut.find("...") + 3;
+  EXPECT_EQ(cut.substr(after_dots, 2), "\xc3\xa9");
+  // Figures far beyond any disk leave the name no room, and nothing breaks.
+  const std::string huge = progress_text(dir, UINT64_MAX, UINT64_MAX, 1e300);
+  EXPECT_NE(huge.find("100%"), std::string::npos) << huge;
+}
+
+class ScanProgressTest : public ::testing::Test {
+ protected:
+  Time now{};
+  std::ostringstream err;
+  ScanProgress progress{"flows.txt", 1000000, 100, err, ProgressTiming{}, [this] { return now; }};
+
+  void at(int ms, std::uint64_t bytes) {
+    now = Time{} + milliseconds(ms);
+    progress.bytes_read(bytes);
+  }
+};
+
+TEST_F(ScanProgressTest, ShownOnlyAfterTheDelayAndRedrawnAFewTimesASecond) {
+  at(100, 200000);
+  at(499, 300000);
+  EXPECT_EQ(err.str(), "");  // a short scan shows nothing
+  at(500, 400000);
+  // The rate leaves out the 100 bytes read before the scan.
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 799.8 kB/s");
+  err.str("");
+  at(600, 500000);
+  at(749, 600000);
+  EXPECT_EQ(err.str(), "");  // too soon for a redraw
+  at(750, 700000);
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 70%, 700.0 kB of 1.0 MB, 933.2 kB/s");
+  // A shorter line covers the end of the longer one before it.
+  err.str("");
+  at(1000, 1000100);
+  EXPECT_EQ(err.str(),
+            "\r Reading flows.txt: 100%, 1.0 MB of 1.0 MB, 1.0 MB/s" + std::string(3, ' '));
+}
+
+TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
+  progress.wipe();
+  EXPECT_EQ(err.str(), "");
+  at(1000, 500000);
+  err.str("");
+  progress.wipe();
+  progress.wipe();
+  const std::string wiped = "\r" + std::string(55, ' ') + "\r";
+  EXPECT_EQ(err.str(), wiped);
+  // Redrawn after a wipe at the next refill that is due.
+  at(1100, 600000);
+  EXPECT_EQ(err.str(), wiped);
+  at(1300, 700000);
+  EXPECT_NE(err.str().find("70%"), std::string::npos);
+}
+
+TEST_F(ScanProgressTest, AFailedWriteStopsTheLineAndLeavesTheStreamUsable) {
+  err.setstate(std::ios::badbit);
+  at(1000, 500000);
+  EXPECT_TRUE(err.good());
+  at(2000, 600000);
+  progress.wipe();
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace teklind
