@@ -1,16 +1,20 @@
 // Micro-benchmarks of the work done for every line of a site sample file
-// (split, date, day number, time, flow value), of the day count alone, and
-// of one volume over a large site group.
+// (split, date, day number, time, flow value) the line-by-line way and by
+// each scan kernel, of the day count alone, and of one volume over a large
+// site group.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/kernel.h"
 #include "text/dateorder.h"
 #include "text/linsplit.h"
 #include "timevol/char2dat.h"
@@ -53,6 +57,61 @@ void BM_TypicalLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TypicalLine)->ComputeStatistics("min", fastest);
+
+// One group of 50000 sample lines read by a scan kernel straight from
+// memory: argument 0 the kernel, argument 1 the layout (0: one blank between
+// items and the same widths on every line; 1: separators mixed per item).
+void BM_Kernel(benchmark::State& state) {
+  const auto kernel = static_cast<scan::Kernel>(state.range(0));
+  if (!scan::runs_here(kernel)) {
+    state.SkipWithError("this kernel does not run here");
+    return;
+  }
+  state.SetLabel(scan::kernel_name(kernel));
+  date_order = DAY_FIRST;
+  constexpr int LINES = 50000;
+  const char* const separators[] = {" ", "  ", ",", ", ", "\t", " \t"};
+  std::mt19937 random(7);
+  std::string text;
+  for (int i = 0; i < LINES; ++i) {
+    const int minutes = 15 * i % 1440;
+    const int day = i / 96;  // 28 days a month, in time order
+    const auto separator = [&] {
+      return state.range(1) == 0 ? " " : separators[random() % std::size(separators)];
+    };
+    char line[96];
+    std::snprintf(line, sizeof line, "GAUGE001%s%02d/%02d/%04d%s%02d:%02d:00%s%.3f\n", separator(),
+                  1 + day % 28, 1 + day / 28 % 12, 2001 + day / 336, separator(), minutes / 60,
+                  minutes % 60, separator(), 10 + static_cast<double>(random() % 90000) / 1000);
+    text += line;
+  }
+  const std::size_t size = text.size();
+  text.append(128, ' ');  // what the read buffer keeps readable after its end
+  std::vector<std::int32_t> days(LINES), seconds(LINES);
+  std::vector<double> flows(LINES);
+  scan::DateMemo dates;
+  for (auto _ : state) {
+    scan::Group group;
+    std::memcpy(group.written, "GAUGE001", 8);
+    group.written_length = 8;
+    group.collecting = true;
+    group.days = days.data();
+    group.seconds = seconds.data();
+    group.flows = flows.data();
+    group.capacity = LINES;
+    const scan::Reading reading =
+        scan::read_lines(kernel, text.data(), text.data() + size, group, dates);
+    if (reading.lines != LINES) state.SkipWithError("a line was left to the plain reading");
+    benchmark::DoNotOptimize(flows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * LINES);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_Kernel)
+    ->ArgsProduct({{static_cast<int>(scan::Kernel::Portable), static_cast<int>(scan::Kernel::SSE2),
+                    static_cast<int>(scan::Kernel::AVX2)},
+                   {0, 1}})
+    ->ComputeStatistics("min", fastest);
 
 // The parts of that work one by one, on the same line.
 void BM_LineParts(benchmark::State& state) {

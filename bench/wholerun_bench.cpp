@@ -1,13 +1,14 @@
-// Whole-run benchmark: generates a large site sample file and two dates files,
-// then times, on the same file, reading it with `wc -l` (the floor), a run of
-// teklind with every site requested and a run with no site of the file
-// requested. Prints sizes, rates, each run's ratio to the floor and its peak
-// resident memory.
+// Whole-run benchmark: generates large site sample files of three layouts
+// (steady, mixed separators, interleaved sites) and their dates files, then
+// times on each file, in turns, reading it with `wc -l` (the floor) and a run
+// of teklind with every site requested; on the steady file also a run with no
+// site of the file requested. Prints sizes, rates, the median of each run's
+// ratio to the floor taken just before it, and peak resident memory.
 //
 //   wholerun_bench [--lines N] [--sites S] [--dir D] [--teklind PATH] [--repeat R] [--keep]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct Options {
   int sites = 200;
   fs::path dir = fs::temp_directory_path() / "teklind-wholerun";
   std::string teklind = TEKLIND_BINARY;
-  int repeat = 3;
+  int repeat = 5;
   bool keep = false;
 };
 
@@ -71,16 +72,24 @@ std::string site_name(int i) {
 
 struct Generated {
   long long lines = 0;
+  int sites = 0;
   int samples_per_site = 0;
 };
 
-// Sites follow each other; each has samples at 15-minute steps from
-// 1 January 2000, separated by blanks, commas or tabs, with some lines marked
-// x and flows written in several number forms.
-Generated generate_samples(const Options& options, const fs::path& path) {
+enum class Layout { Steady, Mixed, Interleaved };
+
+// Sites follow each other, or with Interleaved take turns line by line; each
+// has samples at 15-minute steps from 1 January 2000. Steady: one blank
+// between items and the same widths on every line. Mixed: separators mixed
+// per item, flows in several number forms, every 997th line marked x.
+// Interleaved: 20 sites in time order, so that every line starts a group.
+Generated generate_samples(const Options& options, Layout layout, const fs::path& path) {
   Generated g;
-  g.samples_per_site =
-      static_cast<int>(std::min<long long>(100000, options.lines / options.sites));
+  const int sites = layout == Layout::Interleaved ? 20 : options.sites;
+  g.sites = sites;
+  g.samples_per_site = static_cast<int>(layout == Layout::Interleaved
+                                            ? options.lines / sites
+                                            : std::min<long long>(100000, options.lines / sites));
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) {
     std::perror(path.c_str());
@@ -90,30 +99,43 @@ Generated generate_samples(const Options& options, const fs::path& path) {
   std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> noise(0.0, 1.0);
-  const char* separators[] = {" ", "  ", ",", "\t", ", "};
-  for (int s = 0; s < options.sites; ++s) {
-    const std::string site = site_name(s);
-    const char* sep = separators[s % 5];
-    int day = 0;
-    int seconds = 0;
-    std::string date = date_text(0);
-    for (int k = 0; k < g.samples_per_site; ++k) {
-      const double flow = 5.0 + 3.0 * noise(random) + 0.01 * (s % 17);
-      char value[32];
+  const char* separators[] = {" ", "  ", ",", ", ", "\t", " \t"};
+  const auto sample = [&](int s, int k, const std::string& date, int seconds) {
+    const double flow = 5.0 + 3.0 * noise(random) + 0.01 * (s % 17);
+    char value[32];
+    if (layout != Layout::Mixed) {
+      std::snprintf(value, sizeof value, "%.3f", flow);
+      std::fprintf(out, "%s %s %s %s\n", site_name(s).c_str(), date.c_str(),
+                   time_text(seconds).c_str(), value);
+    } else {
       switch (k % 4) {
-        case 0: std::snprintf(value, sizeof value, "%.3f", flow); break;
-        case 1: std::snprintf(value, sizeof value, "%.6f", flow); break;
-        case 2: std::snprintf(value, sizeof value, "%.4E", flow); break;
-        default: std::snprintf(value, sizeof value, "%.1f", flow); break;
+        case 0:
+          std::snprintf(value, sizeof value, "%.3f", flow);
+          break;
+        case 1:
+          std::snprintf(value, sizeof value, "%.6f", flow);
+          break;
+        case 2:
+          std::snprintf(value, sizeof value, "%.4E", flow);
+          break;
+        default:
+          std::snprintf(value, sizeof value, "%.1f", flow);
+          break;
       }
-      std::fprintf(out, "%s%s%s%s%s%s%s%s\n", site.c_str(), sep, date.c_str(), sep,
-                   time_text(seconds).c_str(), sep, value, k % 997 == 996 ? " x" : "");
-      ++g.lines;
-      seconds += 900;
-      if (seconds == 86400) {
-        seconds = 0;
-        date = date_text(++day);
-      }
+      std::fprintf(out, "%s%s%s%s%s%s%s%s\n", site_name(s).c_str(), separators[random() % 6],
+                   date.c_str(), separators[random() % 6], time_text(seconds).c_str(),
+                   separators[random() % 6], value, k % 997 == 996 ? " x" : "");
+    }
+    ++g.lines;
+  };
+  if (layout == Layout::Interleaved) {
+    for (int k = 0; k < g.samples_per_site; ++k) {
+      const std::string date = date_text(k / 96);
+      for (int s = 0; s < sites; ++s) sample(s, k, date, k % 96 * 900);
+    }
+  } else {
+    for (int s = 0; s < sites; ++s) {
+      for (int k = 0; k < g.samples_per_site; ++k) sample(s, k, date_text(k / 96), k % 96 * 900);
     }
   }
   std::fclose(out);
@@ -123,14 +145,13 @@ Generated generate_samples(const Options& options, const fs::path& path) {
 // 1000 requests: with `present`, spread over every site of the file, some
 // reaching outside the sampled period and some on sites that are absent;
 // without, all on absent sites.
-void generate_dates(const Options& options, const Generated& g, const fs::path& path,
-                    bool present) {
+void generate_dates(const Generated& g, const fs::path& path, bool present) {
   std::ofstream out(path);
   std::mt19937 random(777);
   const int span_days = g.samples_per_site / 96;
   std::uniform_int_distribution<int> day_of(0, std::max(1, span_days - 2));
   for (int r = 0; r < 1000; ++r) {
-    std::string site = present ? site_name(r % options.sites) : "ABSENT" + std::to_string(r);
+    std::string site = present ? site_name(r % g.sites) : "ABSENT" + std::to_string(r);
     if (present && r % 50 == 49) site = "NOSITE" + std::to_string(r);
     int first = day_of(random);
     int last = first + 1 + static_cast<int>(random() % 30);
@@ -156,6 +177,7 @@ Timing run(const std::vector<std::string>& argv, const fs::path& dir, const fs::
     const int out = ::open("/dev/null", O_WRONLY);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    ::dup2(out, 2);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -173,19 +195,36 @@ Timing run(const std::vector<std::string>& argv, const fs::path& dir, const fs::
   return t;
 }
 
-Timing best_of(int repeat, const std::vector<std::string>& argv, const fs::path& dir,
-               const fs::path& input) {
-  Timing best;
-  best.seconds = 1e300;
+// Runs the floor and the command in turns, `repeat` times: the median of
+// each run's ratio to the floor run just before it, and the median times.
+struct Compared {
+  double floor_seconds = 0;
+  Timing run;
+  double ratio = 0;
+};
+Compared compare_with_floor(int repeat, const std::string& file,
+                            const std::vector<std::string>& argv, const fs::path& dir,
+                            const fs::path& input) {
+  std::vector<double> floors, seconds, ratios;
+  Timing last;
   for (int i = 0; i < repeat; ++i) {
+    const Timing floor = run({"wc", "-l", file}, dir, {});
     const Timing t = run(argv, dir, input);
     if (t.status != 0) {
       std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), t.status);
       std::exit(1);
     }
-    if (t.seconds < best.seconds) best = t;
+    floors.push_back(floor.seconds);
+    seconds.push_back(t.seconds);
+    ratios.push_back(t.seconds / floor.seconds);
+    last.peak_mb = std::max(last.peak_mb, t.peak_mb);
   }
-  return best;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  last.seconds = median(seconds);
+  return {median(floors), last, median(ratios)};
 }
 
 }  // namespace
@@ -201,51 +240,59 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (arg == "--lines") options.lines = std::stoll(value());
-    else if (arg == "--sites") options.sites = std::stoi(value());
-    else if (arg == "--dir") options.dir = value();
-    else if (arg == "--teklind") options.teklind = value();
-    else if (arg == "--repeat") options.repeat = std::stoi(value());
-    else if (arg == "--keep") options.keep = true;
+    if (arg == "--lines")
+      options.lines = std::stoll(value());
+    else if (arg == "--sites")
+      options.sites = std::stoi(value());
+    else if (arg == "--dir")
+      options.dir = value();
+    else if (arg == "--teklind")
+      options.teklind = value();
+    else if (arg == "--repeat")
+      options.repeat = std::stoi(value());
+    else if (arg == "--keep")
+      options.keep = true;
     else {
-      std::fprintf(stderr, "usage: %s [--lines N] [--sites S] [--dir D] [--teklind PATH] "
-                   "[--repeat R] [--keep]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--lines N] [--sites S] [--dir D] [--teklind PATH] "
+                   "[--repeat R] [--keep]\n",
+                   argv[0]);
       return 2;
     }
   }
   options.teklind = fs::absolute(options.teklind).string();
   fs::create_directories(options.dir);
-  const fs::path samples = options.dir / "flows.txt";
-  std::printf("generating %lld lines for %d sites in %s ...\n", options.lines, options.sites,
-              options.dir.c_str());
-  std::fflush(stdout);
-  const Generated g = generate_samples(options, samples);
-  generate_dates(options, g, options.dir / "all.txt", true);
-  generate_dates(options, g, options.dir / "none.txt", false);
   std::ofstream(options.dir / "settings.fig") << "date = dd/mm/yyyy\n";
-  std::ofstream(options.dir / "answers-all.txt") << "flows.txt\ns\nall.txt\nvolumes-all.txt\n";
-  std::ofstream(options.dir / "answers-none.txt") << "flows.txt\ns\nnone.txt\nvolumes-none.txt\n";
-
-  const double mb = static_cast<double>(fs::file_size(samples)) / 1e6;
-  std::printf("site sample file: %.1f MB, %lld lines, %d samples per site\n", mb, g.lines,
-              g.samples_per_site);
-  run({"wc", "-l", "flows.txt"}, options.dir, {});  // bring the file into the page cache
-  const Timing floor = best_of(options.repeat, {"wc", "-l", "flows.txt"}, options.dir, {});
-  const Timing all = best_of(options.repeat, {options.teklind}, options.dir,
-                             options.dir / "answers-all.txt");
-  const Timing none = best_of(options.repeat, {options.teklind}, options.dir,
-                              options.dir / "answers-none.txt");
-
-  std::printf("\n%-28s %9s %14s %9s %9s %10s\n", "run (best of repeats)", "seconds",
-              "lines/s", "MB/s", "x floor", "peak MB");
-  auto row = [&](const char* name, const Timing& t) {
-    std::printf("%-28s %9.3f %14.0f %9.1f %9.2f %10.1f\n", name, t.seconds,
-                static_cast<double>(g.lines) / t.seconds, mb / t.seconds,
-                t.seconds / floor.seconds, t.peak_mb);
-  };
-  row("wc -l (floor)", floor);
-  row("teklind, every site", all);
-  row("teklind, no site", none);
+  std::printf("%-22s %8s %9s %9s %12s %8s %9s %8s\n", "layout, requests", "MB", "wc -l s",
+              "teklind s", "lines/s", "MB/s", "x wc -l", "peak MB");
+  const struct {
+    const char* name;
+    Layout layout;
+  } layouts[] = {
+      {"steady", Layout::Steady}, {"mixed", Layout::Mixed}, {"interleaved", Layout::Interleaved}};
+  for (const auto& [name, layout] : layouts) {
+    const std::string file = std::string(name) + ".txt";
+    const Generated g = generate_samples(options, layout, options.dir / file);
+    generate_dates(g, options.dir / "all.txt", true);
+    generate_dates(g, options.dir / "none.txt", false);
+    const double mb = static_cast<double>(fs::file_size(options.dir / file)) / 1e6;
+    run({"wc", "-l", file}, options.dir, {});  // bring the file into the page cache
+    for (const bool every_site : {true, false}) {
+      if (!every_site && layout != Layout::Steady) continue;
+      const std::string answers = every_site ? "answers-all.txt" : "answers-none.txt";
+      std::ofstream(options.dir / answers)
+          << file << "\ns\n"
+          << (every_site ? "all.txt" : "none.txt") << "\nvolumes.txt\n";
+      const Compared c = compare_with_floor(options.repeat, file, {options.teklind}, options.dir,
+                                            options.dir / answers);
+      std::printf("%-22s %8.1f %9.3f %9.3f %12.0f %8.1f %9.2f %8.1f\n",
+                  (std::string(name) + (every_site ? ", every site" : ", no site")).c_str(), mb,
+                  c.floor_seconds, c.run.seconds, static_cast<double>(g.lines) / c.run.seconds,
+                  mb / c.run.seconds, c.ratio, c.run.peak_mb);
+      std::fflush(stdout);
+    }
+    if (!options.keep) fs::remove(options.dir / file);
+  }
   if (!options.keep) fs::remove_all(options.dir);
   return 0;
 }

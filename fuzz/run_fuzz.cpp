@@ -140,7 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::reset_shared_state();
 
   FUZZ_CHECK(status == 0);
-  FUZZ_CHECK(console.err().empty());
+  // Standard error holds warnings only, one line each.
+  const std::string err = console.err();
+  for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+    FUZZ_CHECK(err.compare(at, 18, "teklind: warning: ") == 0);
+    FUZZ_CHECK(err.find('\n', at) != std::string::npos);
+  }
   FUZZ_CHECK(read_file("dates.txt") == dates);
   FUZZ_CHECK(read_file("flows.txt") == flows);
 

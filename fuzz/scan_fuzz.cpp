@@ -1,7 +1,7 @@
-// The site sample scan on any site sample file, taken three ways: line by
-// line, by the fast path, and by the fast path with only the instructions
-// every processor has. All three must give the same results bit for bit, the
-// same end of the run, the same messages and the same console output.
+// The site sample scan on any site sample file, taken line by line and by
+// every scan kernel this processor runs. All must give the same results bit
+// for bit, the same end of the run, the same messages, warnings and line
+// numbers, and the same console output.
 //
 // Input: a first line naming the site asked for (two requests on it, one
 // within the first two hours of 1 January 2000 and one over the whole of
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,12 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The name in messages is the file's full path, short enough for them.
   const std::string name = file.string();
-  const auto scan = [&](ScanPath path) {
-    return testing::run_scan(name, requests.requests, 86400.0, DAY_FIRST, path, samples);
+  const auto run = [&](std::optional<scan::Kernel> kernel) {
+    return testing::run_scan(name, requests.requests, 86400.0, DAY_FIRST, kernel, samples);
   };
-  const testing::ScanOutcome plain = scan(ScanPath::LineByLine);
+  const testing::ScanOutcome plain = run(std::nullopt);
   FUZZ_CHECK(plain.thrown.empty());
-  FUZZ_CHECK(scan(ScanPath::Fast) == plain);
-  FUZZ_CHECK(scan(ScanPath::FastBaseline) == plain);
+  for (const scan::Kernel kernel : scan::built_kernels()) {
+    if (scan::runs_here(kernel)) FUZZ_CHECK(run(kernel) == plain);
+  }
   return 0;
 }

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "driver/teklind.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/casetran.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
+#include "text/runend.h"
 #include "timevol/char2dat.h"
 #include "timevol/char2tim.h"
 #include "timevol/numdays.h"

@@ -1,25 +1,20 @@
 #include "driver/scan.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
-#include "driver/inplace.h"
-#include "driver/teklind.h"
+#include "files/console.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/casetran.h"
-#include "text/columns.h"
-#include "text/dateorder.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
-#include "text/quicknum.h"
-#include "timevol/char2tim.h"
+#include "text/runend.h"
 #include "timevol/readrosl.h"
 #include "timevol/volint.h"
 
@@ -27,215 +22,85 @@ namespace teklind {
 
 namespace {
 
-using namespace inplace;
+// Warnings of one kind shown one by one; past them only their total.
+constexpr std::int64_t WARNINGS_SHOWN = 3;
 
-class SiteSampleScan {
+void warn(const std::string& text) {
+  if (console.err != nullptr) *console.err << "teklind: warning: " << text << '\n' << std::flush;
+}
+
+std::string number_text(std::int64_t n) { return std::to_string(n); }
+
+class SiteSampleScan final : private scan::GroupRules {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
-                 ScanPath path)
-      : name_(name), factor_(factor), table_(table), samples_(samples), path_(path) {
-#if TEKLIND_WIDE_COLUMNS
-    wide_ = path_ == ScanPath::Fast && wide_columns_usable();
-#endif
+                 std::optional<scan::Kernel> kernel)
+      : name_(name), factor_(factor), table_(table), kernel_(kernel) {
+    if (kernel_ && !scan::runs_here(*kernel_)) REPORT_CALL_ERROR("scan_site_sample_file");
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
     for (std::size_t j = 0; j < table_.requests.size(); ++j) {
-      requests_of_site_[std::string(table_.requests[j].site.view())].push_back(j);
+      const std::string site(table_.requests[j].site.view());
+      auto [place, added] = sites_.try_emplace(site);
+      if (added) site_order_.push_back(&place->second);
+      place->second.site = table_.requests[j].site;
+      place->second.requests.push_back(j);
     }
+    group_.days = samples.days.get();
+    group_.seconds = samples.seconds.get();
+    group_.flows = samples.flows.get();
+    group_.capacity = MAXSAMP;
+    group_.rules = this;
   }
 
   void scan(LineReader& reader) {
     std::int64_t line = 0;
     std::string_view text;
-    // Columns of line_buffer that the previous line may have filled: the
-    // rest of the buffer is known to be blank and need not be blanked again.
-    std::size_t used = LINE_LENGTH;
     for (;;) {
-      if (path_ != ScanPath::LineByLine) {
-        if (group_requests_ == nullptr) {
-          pass_over(reader, line);
-        } else {
-          collect(reader, line);
-        }
-      }
+      if (kernel_) take_plain_lines(reader, line);
       if (!reader.next(text, LINE_LENGTH)) break;
       ++line;
-      std::memcpy(line_buffer.data(), text.data(), text.size());
-      if (used > text.size())
-        std::memset(line_buffer.data() + text.size(), ' ', used - text.size());
-      used = text.size();
       if (trimmed_length(text) == 0) continue;
+      line_buffer = text;
       line_ = line;
-      take_line(used);
+      take_line();
     }
     close_group();
+    for (Site* site : site_order_) {
+      if (site->single_pending)
+        integrate(*site, 1, &site->single_day, &site->single_seconds, &site->single_flow);
+    }
+    closing_warnings();
   }
 
  private:
-  void pass_over(LineReader& reader, std::int64_t& line) {
-#if TEKLIND_WIDE_COLUMNS
-    if (wide_) return pass_over_wide(reader, line);
-#endif
-    pass_over_lines<BaselineColumns>(reader, line);
+  // A site named by requests, and the groups of it seen so far.
+  struct Site {
+    SiteId site;
+    std::vector<std::size_t> requests;  // in dates-file order
+    std::int64_t groups = 0;
+    std::int64_t last_start = 0;  // line where its last group starts
+    // The sample of its last group when that had only one: its results
+    // are worked out once no later group can replace them.
+    bool single_pending = false;
+    std::int32_t single_day = 0;
+    std::int32_t single_seconds = 0;
+    double single_flow = 0;
+  };
+
+  // Lets the kernel take the lines it can from the read buffer, up to the
+  // first line for the plain reading; the group rules decide for it where
+  // a line's identifier is written otherwise than the group's.
+  void take_plain_lines(LineReader& reader, std::int64_t& line) {
+    kernel_start_line_ = line;
+    const scan::Reading reading =
+        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
+    line += reading.lines;
+    reader.advance_to(reading.at);
   }
-  void collect(LineReader& reader, std::int64_t& line) {
-#if TEKLIND_WIDE_COLUMNS
-    if (wide_) return collect_wide(reader, line);
-#endif
-    collect_lines<BaselineColumns>(reader, line);
-  }
-#if TEKLIND_WIDE_COLUMNS
-  WIDE_COLUMNS_CODE void pass_over_wide(LineReader& reader, std::int64_t& line) {
-    pass_over_lines<WideColumns>(reader, line);
-  }
-  WIDE_COLUMNS_CODE void collect_wide(LineReader& reader, std::int64_t& line) {
-    collect_lines<WideColumns>(reader, line);
-  }
-#endif
-
-  // The lines of a group are mostly short and alike: the identifier written
-  // exactly as on the line before, a date, a time and a value. Such lines are
-  // split where they were read, 64 columns at a time, without being copied
-  // to line_buffer; the loops below take them while they can and stop at the
-  // first line that may bring a message, start a group, or is not of that
-  // plain form. That line takes the full path of take_line, which is the
-  // reading that these loops shorten and whose results, messages and line
-  // numbers they give; then the loops take over again.
-
-  // Passes over the lines of a group that no request names, which are tested
-  // only for their item count and the length of their identifier: a line of
-  // four or more items whose first item is the identifier as written on the
-  // line before passes both.
-  template <class Columns>
-  void pass_over_lines(LineReader& reader, std::int64_t& line) const {
-    const char* p = reader.cursor();
-    const char* const end = reader.limit();
-    const WrittenId id(previous_written_.view().substr(0, written_length_));
-    std::int64_t lines = line;
-    if (p < end) {
-      FeedScan<Columns> scan(p, end);
-      for (;;) {
-        const char* const feed = scan.next();
-        if (feed == nullptr || feed - p >= 64) break;
-        int length = static_cast<int>(feed - p);
-        if (length > 0 && p[length - 1] == '\r') --length;
-        // Mostly the fourth item starts within 32 columns; the rest of the
-        // line is then not looked at.
-        const std::uint64_t line_columns = (std::uint64_t{1} << length) - 1;
-        std::uint64_t items = Columns::items32(p) & line_columns;
-        std::uint64_t starts = items & ~(items << 1);
-        if (!four_or_more<Columns>(starts)) {
-          items = Columns::items(p) & line_columns;
-          starts = items & ~(items << 1);
-          if (!four_or_more<Columns>(starts)) break;
-        }
-        // The identifier as written on the line before, followed by a
-        // separator; mostly it stands in the first column.
-        if ((items & 1) != 0) {
-          if (((items >> id.length) & 1) != 0 || !id.at(p)) break;
-        } else {
-          const int first = first_of(starts);
-          const int first_end = first_of(items & ~(items >> 1));
-          if (first_end - first + 1 != id.length || !id.at(p + first)) break;
-        }
-        ++lines;
-        p = feed + 1;
-      }
-    }
-    line = lines;
-    reader.advance_to(p);
-  }
-
-  // Reads the plain lines of a group that a request names as its samples:
-  // the identifier as written on the line before, the date as written on the
-  // last line whose date was read afresh, a time hh:mm:ss, a short plain
-  // value, and an optional mark x. Every check of READROSL holds for them.
-  template <class Columns>
-  void collect_lines(LineReader& reader, std::int64_t& line) {
-    const char* p = reader.cursor();
-    const char* const end = reader.limit();
-    const WrittenId id(previous_written_.view().substr(0, written_length_));
-    // The date of the lines in hand, as remembered from the last one read
-    // afresh; a line with another date has it read afresh here.
-    const SampleDateMemo& date = last_sample_date;
-    WrittenId date_id(std::string_view(date.text, date.length <= 16 ? date.length : 0));
-    int date_length = static_cast<int>(date.length);
-    std::int32_t day = date.day;
-    if (date.order != date_order || date.length > 16) date_length = -1;
-    // Held in locals while the loop runs: stores into the sample table could
-    // otherwise be taken to change them.
-    std::int32_t count = count_;
-    std::int32_t* const days = samples_.days.get();
-    std::int32_t* const seconds_of_day = samples_.seconds.get();
-    double* const flows = samples_.flows.get();
-    std::int64_t lines = line;
-
-    // Lines of a group are mostly laid out alike; see SteadyLayout.
-    SteadyLayout layout;
-
-    ShortLine split{};
-    while (p < end) {
-      if (layout.columns != 0) {
-        SteadyRun run{days, seconds_of_day, flows, day, count, lines, &shapes_};
-        p = read_steady_run<Columns>(p, end, layout, run);
-        count = run.count;
-        lines = run.lines;
-        if (p >= end) break;
-      }
-      if (count == MAXSAMP) break;
-      std::int32_t seconds = 0;
-      double value = 0.0;
-      if (!short_line<Columns>(p, end, split)) break;
-
-      // The first and last columns of items 1 to 4; a column of 64 stands
-      // for an item the line does not have.
-      std::uint64_t starts = split.starts;
-      std::uint64_t ends = split.ends;
-      int first[4];
-      int last[4];
-      for (int k = 0; k < 4; ++k) {
-        first[k] = first_of(starts);
-        last[k] = first_of(ends);
-        starts = drop_first(starts);
-        ends = drop_first(ends);
-      }
-      if (first[3] == 64) break;
-      // The mark x, alone as the fifth item; items after it are not read.
-      const bool excluded = starts != 0;
-      if (excluded) {
-        const int mark = first_of(starts);
-        if (first_of(ends) != mark || (p[mark] | 0x20) != 'x') break;
-      }
-      if (last[0] - first[0] + 1 != id.length || !id.at(p + first[0])) break;
-      const int written_date = last[1] - first[1] + 1;
-      if (written_date != date_length || !date_id.at(p + first[1])) {
-        // Lines of another date, or none read yet: read it afresh, unless
-        // it is too long to be remembered; a bad date is left to the full
-        // reading, which shows its message.
-        if (written_date > 16 ||
-            !read_sample_date(
-                std::string_view(p + first[1], static_cast<std::size_t>(written_date)), day)) {
-          break;
-        }
-        date_id = WrittenId(std::string_view(p + first[1], static_cast<std::size_t>(written_date)));
-        date_length = written_date;
-      }
-      if (last[2] - first[2] != 7 || !read_hh_mm_ss(p + first[2], seconds)) break;
-      if (!read_short_number_in_place(p + first[3], last[3] - first[3] + 1, value) ||
-          value < LOWEST_SAMPLE_VALUE)
-        break;
-      const auto c = static_cast<std::size_t>(count);
-      days[c] = day;
-      seconds_of_day[c] = seconds;
-      flows[c] = value;
-      count += excluded ? 0 : 1;
-      ++lines;
-      layout.take(p, first[2], first[3]);
-      p += split.feed + 1;
-    }
-    count_ = count;
-    line = lines;
-    reader.advance_to(p);
+  void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
+    line_ = kernel_start_line_ + lines + 1;
+    identify(Written(id, length));
   }
 
   std::string line_text() const {
@@ -244,15 +109,12 @@ class SiteSampleScan {
     return std::string(text.trimmed());
   }
 
-  // `filled`: the columns of line_buffer after it are blank.
-  void take_line(std::size_t filled) {
-    // A line of exactly four items has them recorded by the split for five
-    // just as a split for four would record them.
+  // The line in line_buffer, not blank, read the plain way.
+  void take_line() {
     std::int32_t item_count = 5;
-    std::int32_t items = 0;
-    if (split_line(5, items, filled) != 0) {
+    if (LINESPLIT(5) != 0) {
       item_count = 4;
-      if (items != 4) {
+      if (LINESPLIT(4) != 0) {
         compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
                          name_.trimmed(), "."});
         error_end();
@@ -263,59 +125,148 @@ class SiteSampleScan {
                        line_text(), " of file ", name_.trimmed(), "."});
       error_end();
     }
-    // Within a group the identifier is mostly written the same way on every
-    // line; only a change of spelling needs the case translation.
-    const std::string_view written = line_item(1);
-    const bool same_spelling = written == previous_written_.view().substr(0, written_length_);
-    SiteId site = previous_site_;
-    if (!same_spelling) {
-      site = written;
-      CASETRANS(site, "hi");
-      previous_written_ = written;
-      written_length_ = written.size();
+    // Copied first: the identifier may end near the end of line_buffer.
+    char written[16] = {};
+    line_item(1).copy(written, sizeof written);
+    identify(Written(written, item_end[1] - item_start[1] + 1));
+    // Lines of a site that no request names are not read any further.
+    if (!group_.collecting) return;
+    if (group_.count == MAXSAMP) {
+      compose_message({" Too many samples for site ", previous_site_.trimmed(),
+                       ". Increase MAXSAMP and re-compile program."});
+      error_end();
     }
+    read_sample(item_count);
+  }
 
-    if (site == previous_site_) {
-      // Lines of a site that no request names are not read any further.
-      if (group_requests_ == nullptr) return;
-      if (count_ == MAXSAMP) {
-        compose_message({" Too many samples for site ", site.trimmed(),
-                         ". Increase MAXSAMP and re-compile program."});
-        error_end();
-      }
-      read_sample(item_count);
-      return;
+  // An identifier as written on a line, 1 to 10 characters, as two words
+  // with zero bytes after it.
+  struct Written {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::int32_t length = 0;
+
+    Written() = default;
+    // From `length` characters at p, with 16 readable.
+    Written(const char* p, std::int32_t n) : length(n) {
+      // Ones in the bytes of the first n characters, in memory order.
+      static constexpr unsigned char ONES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      std::uint64_t low_mask = 0;
+      std::uint64_t high_mask = 0;
+      std::memcpy(&low_mask, ONES + 16 - n, 8);
+      std::memcpy(&high_mask, ONES + 24 - n, 8);
+      std::memcpy(&low, p, 8);
+      std::memcpy(&high, p + 8, 8);
+      low &= low_mask;
+      high &= high_mask;
     }
+    bool operator==(const Written&) const = default;
+    void copy_to(char (&text)[16]) const {
+      std::memcpy(text, &low, 8);
+      std::memcpy(text + 8, &high, 8);
+    }
+    std::string_view view(const char (&text)[16]) const {
+      return {text, static_cast<std::size_t>(length)};
+    }
+  };
+
+  // The group rules for a line whose identifier is `written`, at line_:
+  // the same site as the line before, in any case, continues the group;
+  // another site closes it and starts the next.
+  void identify(const Written& written) {
+    if (written == group_written_) return;
+    const Spelling& spelling = spelling_of(written);
+    group_written_ = written;
+    written.copy_to(group_.written);
+    group_.written_length = written.length;
+    if (spelling.site == previous_site_) return;
 
     close_group();
-    previous_site_ = site;
-    const auto found = requests_of_site_.find(std::string(site.view()));
-    group_requests_ = found == requests_of_site_.end() ? nullptr : &found->second;
-    count_ = 0;
-    if (group_requests_ != nullptr) read_sample(item_count);
+    previous_site_ = spelling.site;
+    group_site_ = spelling.record;
+    group_.collecting = group_site_ != nullptr;
+    group_.count = 0;
+    if (group_site_ != nullptr) {
+      ++group_site_->groups;
+      group_site_->last_start = line_;
+    }
+  }
+
+  // An identifier as written, its site and the site's requests. A file of
+  // interleaved sites starts a group on every line; a spelling met before
+  // then needs no case translation and no look-up.
+  struct Spelling {
+    Written written;  // length 0: none yet
+    SiteId site;
+    Site* record = nullptr;  // null: no request names the site
+  };
+  const Spelling& spelling_of(const Written& written) {
+    // Any mixing will do: the table only keeps the spellings met lately.
+    const std::uint64_t hash =
+        (written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD;
+    Spelling& spelling = spellings_[(hash >> 58) % spellings_.size()];
+    if (spelling.written == written) return spelling;
+    spelling.written = written;
+    char text[16];
+    written.copy_to(text);
+    spelling.site = written.view(text);
+    CASETRANS(spelling.site, "hi");
+    const auto found = sites_.find(std::string(spelling.site.view()));
+    spelling.record = found == sites_.end() ? nullptr : &found->second;
+    return spelling;
   }
 
   // Reads the line as the next sample of the group; a line marked x is
   // checked but not kept.
   void read_sample(std::int32_t item_count) {
-    const auto c = static_cast<std::size_t>(count_);
-    if (READROSL(item_count, samples_.days[c], samples_.seconds[c], samples_.flows[c], line_,
+    const auto c = static_cast<std::size_t>(group_.count);
+    if (READROSL(item_count, group_.days[c], group_.seconds[c], group_.flows[c], line_,
                  name_.view()) != 0) {
       plain_end();
     }
-    if (item_count != 5) ++count_;
+    if (item_count == 5) return;
+    if (c > 0 &&
+        (group_.days[c] < group_.days[c - 1] ||
+         (group_.days[c] == group_.days[c - 1] && group_.seconds[c] < group_.seconds[c - 1]))) {
+      // Files kept in local time repeat an hour every autumn: the volumes
+      // are then still calculated, but the user is told.
+      if (++samples_back_in_time_ <= WARNINGS_SHOWN) {
+        warn("sample of site " + std::string(previous_site_.trimmed()) + " at line " + line_text() +
+             " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
+      }
+    }
+    ++group_.count;
   }
 
   // Calculates every request on the group's site from the group's samples.
   // A site seen again in a later group is calculated again from that group.
   void close_group() {
-    if (group_requests_ == nullptr) return;
-    const SampleColumns columns{
-        count_, samples_.days.get(), samples_.seconds.get(), samples_.flows.get(),
-        samples_in_time_order(count_, samples_.days.get(), samples_.seconds.get())};
-    for (const std::size_t j : *group_requests_) {
+    if (group_site_ == nullptr) return;
+    Site& site = *group_site_;
+    group_site_ = nullptr;
+    group_.collecting = false;
+    // A group of one sample cannot fail to integrate, so its results may
+    // wait until no later group of its site replaces them: files of
+    // interleaved sites then cost one integration per request, not one a
+    // line.
+    site.single_pending = group_.count == 1;
+    if (site.single_pending) {
+      site.single_day = group_.days[0];
+      site.single_seconds = group_.seconds[0];
+      site.single_flow = group_.flows[0];
+      return;
+    }
+    integrate(site, group_.count, group_.days, group_.seconds, group_.flows);
+  }
+
+  void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
+                 const std::int32_t* seconds, const double* flows) {
+    const SampleColumns columns{count, days, seconds, flows,
+                                samples_in_time_order(count, days, seconds)};
+    for (const std::size_t j : site.requests) {
       Request& request = table_.requests[j];
-      if (count_ == 0) {
+      if (count == 0) {
         request.result = NO_USABLE_SAMPLES;
         continue;
       }
@@ -326,31 +277,58 @@ class SiteSampleScan {
         error_end();
       }
     }
-    group_requests_ = nullptr;
+  }
+
+  // Only the last group of a site counts, which a file sorted by time with
+  // its sites interleaved turns into a surprise; and the total of the
+  // samples that went back in time.
+  void closing_warnings() const {
+    std::int64_t split_sites = 0;
+    for (const Site* site : site_order_) {
+      if (site->groups < 2) continue;
+      if (++split_sites <= WARNINGS_SHOWN) {
+        FixedText<10> start;
+        line_number_text(site->last_start, start);
+        warn("site " + std::string(site->site.trimmed()) + " is in " + number_text(site->groups) +
+             " separate groups of " + std::string(name_.trimmed()) + "; only the last, from line " +
+             std::string(start.trimmed()) + ", counts");
+      }
+    }
+    if (split_sites > WARNINGS_SHOWN) {
+      warn(number_text(split_sites) + " requested sites in all are in more than one group; " +
+           "the first " + number_text(WARNINGS_SHOWN) + " are shown");
+    }
+    if (samples_back_in_time_ > WARNINGS_SHOWN) {
+      warn(number_text(samples_back_in_time_) +
+           " samples in all are earlier than the one before them; the first " +
+           number_text(WARNINGS_SHOWN) + " are shown");
+    }
   }
 
   const FileName& name_;
   double factor_;
   RequestTable& table_;
-  SampleTable& samples_;
-  ScanPath path_;
-  bool wide_ = false;  // the fast path uses the wider vector instructions
-  std::unordered_map<std::string, std::vector<std::size_t>> requests_of_site_;
+  std::optional<scan::Kernel> kernel_;  // none: every line the plain way
+  std::unordered_map<std::string, Site> sites_;
+  std::vector<Site*> site_order_;  // in the order the dates file first names them
 
-  ShapeCache shapes_;  // the shapes of times and values read in full
+  scan::Group group_;      // the group in hand and the sample table
+  Written group_written_;  // the identifier as written on the group's last line
+  scan::DateMemo dates_;   // the kernel's
   std::int64_t line_ = 0;
-  SiteId previous_site_;     // blank at the start: no identifier is blank
-  SiteId previous_written_;  // the identifier of the last line as written
-  std::size_t written_length_ = 0;
-  const std::vector<std::size_t>* group_requests_ = nullptr;  // null: not collecting
-  std::int32_t count_ = 0;                                    // usable samples of the group held
+  std::int64_t kernel_start_line_ = 0;  // the line before the first the kernel is given
+  SiteId previous_site_;                // blank at the start: no identifier is blank
+  Site* group_site_ = nullptr;          // null: the group is not collected
+  std::array<Spelling, 64> spellings_{};
+  std::int64_t samples_back_in_time_ = 0;
 };
 
 }  // namespace
 
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
-                           RequestTable& table, SampleTable& samples, ScanPath path) {
-  SiteSampleScan(name, factor, table, samples, path).scan(slot_reader(slot));
+                           RequestTable& table, SampleTable& samples,
+                           std::optional<scan::Kernel> kernel) {
+  SiteSampleScan(name, factor, table, samples, kernel).scan(slot_reader(slot));
 }
 
 }  // namespace teklind

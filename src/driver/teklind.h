@@ -13,10 +13,4 @@ int program_main(int argc, char** argv);
 // Returns the exit status.
 int run_teklind();
 
-// The error end: prints the message composed in message_buffer after an
-// empty line, then ends the run.
-[[noreturn]] void error_end();
-// The plain end: ends the run without a further word.
-[[noreturn]] void plain_end();
-
 }  // namespace teklind

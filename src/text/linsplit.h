@@ -31,12 +31,8 @@ namespace teklind {
 [[nodiscard]] std::int32_t LINESPLIT(std::int32_t n);
 
 // LINESPLIT that also says how many items it recorded: when a line has
-// fewer than n items, `found` tells how many, so that the caller need not
-// split the line again to learn it. A caller that knows every column of
-// line_buffer after the first `filled` to be blank says so, and those
-// columns are not looked at.
-[[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found,
-                                      std::size_t filled = LINE_LENGTH);
+// fewer than n items, `found` tells how many.
+[[nodiscard]] std::int32_t split_line(std::int32_t n, std::int32_t& found);
 
 // The text of item k (1..MAXITEM) of the last split.
 inline std::string_view line_item(std::int32_t k) {

@@ -1,5 +1,6 @@
 #include "text/runend.h"
 
+#include "files/writmess.h"
 #include "text/fixedtext.h"
 
 namespace teklind {
@@ -12,5 +13,12 @@ void REPORT_CALL_ERROR(std::string_view routine) {
   end.console_notice += " ***\n";
   throw end;
 }
+
+void error_end() {
+  WRITE_MESSAGE({.blank_before = true});
+  plain_end();
+}
+
+void plain_end() { throw RunEnd{}; }
 
 }  // namespace teklind

@@ -2,6 +2,7 @@
 
 #include "text/dateorder.h"
 #include "text/fixedtext.h"
+#include "text/syntax.h"
 #include "timevol/intfield.h"
 #include "timevol/numdays.h"
 
@@ -9,8 +10,7 @@ namespace teklind {
 
 namespace {
 
-constexpr bool is_date_separator(char c) { return c == '/' || c == ':'; }
-
+using syntax::is_date_separator;
 using timevol_detail::read_integer_field;  // the fields as TEXT_TO_INTEGER reads them
 using timevol_detail::working_copy;
 

@@ -2,10 +2,10 @@
 
 #include "files/writmess.h"
 #include "text/casetran.h"
-#include "text/dateorder.h"
 #include "text/fixedtext.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
+#include "text/syntax.h"
 #include "timevol/char2dat.h"
 #include "timevol/char2tim.h"
 #include "timevol/numdays.h"
@@ -34,33 +34,15 @@ std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, 
   return static_cast<std::int32_t>(seconds);
 }
 
-bool read_sample_date(std::string_view date, std::int32_t& day) {
+std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
+                      double& value, std::int64_t line_number, std::string_view file_name) {
   std::int32_t d = 0;
   std::int32_t m = 0;
   std::int32_t y = 0;
-  if (CHAR2DAT(date, d, m, y) != 0) return false;
-  day = NUMDAYS(1, 1, 1970, d, m, y);
-  if (date.size() <= SampleDateMemo::LONGEST) {
-    SampleDateMemo& last = last_sample_date;
-    last = SampleDateMemo{};
-    date.copy(last.text, date.size());
-    last.length = date.size();
-    last.order = date_order;
-    last.day = day;
-  }
-  return true;
-}
-
-std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
-                      double& value, std::int64_t line_number, std::string_view file_name) {
-  const SampleDateMemo& last = last_sample_date;
-  const std::string_view date = line_item(2);
-  if (date.size() == last.length && date_order == last.order &&
-      date == std::string_view(last.text, last.length)) {
-    day = last.day;
-  } else if (!read_sample_date(date, day)) {
+  if (CHAR2DAT(line_item(2), d, m, y) != 0) {
     return fault("illegal date at line ", line_number, file_name);
   }
+  day = NUMDAYS(1, 1, 1970, d, m, y);
 
   std::int32_t hours = 0;
   std::int32_t minutes = 0;
@@ -73,15 +55,18 @@ std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& 
   if (CHAR2DOUBLE(4, value) != 0) {
     return fault("cannot read sample value at line ", line_number, file_name);
   }
-  if (value < LOWEST_SAMPLE_VALUE) {
+  if (value < syntax::LOWEST_SAMPLE_VALUE) {
     return fault("illegal sample value at line ", line_number, file_name,
                  "; lower limit is -1.0E37.");
   }
   if (item_count != 5) return 0;
 
+  // The mark in lower case, blank-padded to two characters: a longer item
+  // is not the mark.
+  constexpr char MARK[] = {syntax::EXCLUSION_MARK, ' '};
   FixedText<2> mark(line_item(5));
   CASETRANS(mark, "lo");
-  if (mark.view() == "x ") return 0;
+  if (mark.view() == std::string_view(MARK, 2)) return 0;
   return fault("illegal optional fifth item on line ", line_number, file_name,
                "; item must be \"x\" if present.");
 }

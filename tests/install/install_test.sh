@@ -34,7 +34,9 @@ cp "$examples"/* "$run"/
 status=0
 (cd "$run" && "$prefix/bin/teklind" <answers.txt >stdout.txt 2>stderr.txt) || status=$?
 [ "$status" -eq 0 ] || { cat "$run/stderr.txt" >&2; fail "installed teklind exited with $status"; }
-[ ! -s "$run/stderr.txt" ] || { cat "$run/stderr.txt" >&2; fail "installed teklind wrote to standard error"; }
+# Warnings only: the example file has a site in two groups, which is told.
+! grep -qv '^teklind: warning: ' "$run/stderr.txt" ||
+  { cat "$run/stderr.txt" >&2; fail "installed teklind wrote more than warnings to standard error"; }
 grep -qx ' - file volumes.txt written ok\.' "$run/stdout.txt" ||
   { cat "$run/stdout.txt" >&2; fail "no success message"; }
 

@@ -12,7 +12,7 @@
 namespace teklind::testing {
 
 ScanOutcome run_scan(std::string_view name, const std::vector<Request>& requests, double factor,
-                     std::int32_t order, ScanPath path, SampleTable& samples) {
+                     std::int32_t order, std::optional<scan::Kernel> kernel, SampleTable& samples) {
   reset_shared_state();
   FakeConsole console;
   date_order = order;
@@ -25,7 +25,7 @@ ScanOutcome run_scan(std::string_view name, const std::vector<Request>& requests
   }
   RequestTable table{requests};
   try {
-    scan_site_sample_file(slot, FileName(name), factor, table, samples, path);
+    scan_site_sample_file(slot, FileName(name), factor, table, samples, kernel);
   } catch (const RunEnd& end) {
     outcome.ended = true;
     outcome.exit_status = end.exit_status;

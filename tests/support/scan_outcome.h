@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,12 @@ struct ScanOutcome {
   bool operator==(const ScanOutcome&) const = default;
 };
 
-// Scans the site sample file `name` for `requests` in the given date order,
+// Scans the site sample file `name` for `requests` in the given date order
+// with the kernel given (none: line by line),
 // from a reset shared state and with a fake console, and resets the state
 // again after. The sample table keeps what the run left: entries beyond
 // the samples of a group are never read.
 ScanOutcome run_scan(std::string_view name, const std::vector<Request>& requests, double factor,
-                     std::int32_t order, ScanPath path, SampleTable& samples);
+                     std::int32_t order, std::optional<scan::Kernel> kernel, SampleTable& samples);
 
 }  // namespace teklind::testing

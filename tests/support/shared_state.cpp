@@ -6,7 +6,6 @@
 #include "files/writmess.h"
 #include "text/dateorder.h"
 #include "text/linsplit.h"
-#include "timevol/readrosl.h"
 
 namespace teklind::testing {
 
@@ -19,7 +18,6 @@ void reset_shared_state() {
   line_buffer.clear();
   item_start.fill(0);
   item_end.fill(0);
-  last_sample_date = SampleDateMemo{};
   console = Console{};
 }
 

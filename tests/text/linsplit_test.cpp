@@ -164,17 +164,10 @@ TEST_F(LineSplit, RandomLinesSplitAsColumnByColumn) {
       ASSERT_EQ(item_start[found + 1], -7);
       ASSERT_EQ(item_end[found + 1], -8);
     }
-    // The same split told that the columns after the line are blank.
-    item_start.fill(-7);
-    item_end.fill(-8);
+    // The same split, saying how many items it recorded.
     std::int32_t counted = -1;
-    ASSERT_EQ(split_line(n, counted, line.size()), status) << '"' << line << "\" n=" << n;
+    ASSERT_EQ(split_line(n, counted), status) << '"' << line << "\" n=" << n;
     ASSERT_EQ(counted, found) << '"' << line << "\" n=" << n;
-    ASSERT_EQ(recorded(found), items) << '"' << line << "\" n=" << n;
-    if (found < MAXITEM) {
-      ASSERT_EQ(item_start[found + 1], -7);
-      ASSERT_EQ(item_end[found + 1], -8);
-    }
   }
 }
 
@@ -403,7 +396,7 @@ TEST_F(LineSplit, ItemNumberOrColumnsOutsideTheContractAreCallErrors) {
 namespace teklind {
 namespace {
 
-TEST(SplitLine, TellsHowManyItemsItFoundAndHonoursTheFilledColumns) {
+TEST(SplitLine, TellsHowManyItemsItFound) {
   struct Case {
     const char* line;
     std::int32_t want;
@@ -419,15 +412,12 @@ TEST(SplitLine, TellsHowManyItemsItFoundAndHonoursTheFilledColumns) {
     std::int32_t found = -1;
     EXPECT_EQ(split_line(c.want, found), c.status) << c.line;
     EXPECT_EQ(found, c.found) << c.line;
-    std::int32_t hinted = -1;
-    EXPECT_EQ(split_line(c.want, hinted, std::string_view(c.line).size()), c.status) << c.line;
-    EXPECT_EQ(hinted, c.found) << c.line;
   }
   // A line of 70 columns, its last item in the second block of columns.
   const std::string long_line = std::string(60, ' ') + "a b c d12";
   line_buffer = long_line;
   std::int32_t found = 0;
-  EXPECT_EQ(split_line(5, found, long_line.size()), 1);
+  EXPECT_EQ(split_line(5, found), 1);
   EXPECT_EQ(found, 4);
   EXPECT_EQ(item_start[4], 67);
   EXPECT_EQ(item_end[4], 69);

@@ -1,0 +1,88 @@
+// The fast reading of a site sample file's plain lines, straight from the
+// read buffer: "read the plain sample lines of this group into the sample
+// table, and say where and why you stopped". The scan keeps the group rules
+// and the messages; every line a kernel does not take it reads the plain
+// way, line by line.
+//
+// A kernel splits, checks and converts a line from one pass of column masks
+// over it, whatever its separators and widths. There is one kernel for each
+// instruction set (portable, SSE2, AVX2), all giving the same samples.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace teklind::scan {
+
+enum class Kernel : std::uint8_t { Portable, SSE2, AVX2 };
+
+// The scan's group rules, for a kernel that meets a line whose identifier is
+// written otherwise than the group's.
+class GroupRules {
+ public:
+  // The line `lines` lines after the first line given to read_lines has
+  // its identifier, `length` (1 to 10) characters with 16 readable, at
+  // `id`. Updates the group as the rules say (it may start another, or end
+  // the run); the kernel then takes the line as a line of that group.
+  virtual void other_identifier(const char* id, std::int32_t length, std::int64_t lines) = 0;
+
+ protected:
+  ~GroupRules() = default;
+};
+
+// The group in hand, as the scan's group rules left it, and the sample
+// table its samples go to.
+struct Group {
+  char written[16] = {};  // the identifier as written on the group's last line, zero bytes after
+  std::int32_t written_length = 0;  // 0 before the first line
+  bool collecting = false;          // a request names the group's site: its lines are samples
+  std::int32_t* days = nullptr;
+  std::int32_t* seconds = nullptr;
+  double* flows = nullptr;
+  std::int32_t count = 0;       // usable samples held
+  std::int32_t capacity = 0;    // usable samples the table holds
+  GroupRules* rules = nullptr;  // none: stop at a line of another identifier
+};
+
+// The last date a kernel read afresh, with its day number: samples a
+// quarter of an hour apart mostly share their date with the line before.
+// Each scan holds one for its kernel; the plain reading keeps none.
+struct DateMemo {
+  char text[16] = {};       // the date as written, zero bytes after
+  std::int32_t length = 0;  // 0: none yet
+  std::int32_t day = 0;
+};
+
+enum class Stop : std::uint8_t {
+  // The line's identifier is not written as the group's, and the group
+  // has no rules to decide whether it starts another.
+  OtherIdentifier,
+  // The line is for the plain reading: it may bring a message or a
+  // warning, it is blank, long or of another form, the table is full, or
+  // no whole line is left in the bytes read.
+  PlainLine,
+};
+
+struct Reading {
+  const char* at = nullptr;  // the first line not taken
+  std::int64_t lines = 0;    // lines taken
+  Stop stop = Stop::PlainLine;
+  // OtherIdentifier: the column where the line's identifier starts, and
+  // its length (1 to 10).
+  std::int32_t id_column = 0;
+  std::int32_t id_length = 0;
+};
+
+// Takes the lines from p on while they are plain lines of the group; `end`
+// is the end of the bytes read, and 128 bytes after it must be readable.
+Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates);
+
+// The kernels this build holds, whether or not this processor runs them.
+std::span<const Kernel> built_kernels();
+// Whether this build holds the kernel and this processor runs it.
+bool runs_here(Kernel kernel);
+// The fastest kernel that runs here.
+Kernel chosen_kernel();
+const char* kernel_name(Kernel kernel);
+
+}  // namespace teklind::scan

@@ -1,0 +1,62 @@
+// The AVX2 kernel: column masks from thirty-two columns at a time.
+#include <immintrin.h>
+
+#include <array>
+
+#include "scan/readlines.h"
+
+namespace teklind::scan {
+namespace {
+
+// The item separators found by one table look-up a column: each
+// separator stands in the table at the place of its low four bits, and a
+// column is a separator when the look-up gives it back.
+constexpr std::array<char, 16> separator_table() {
+  std::array<char, 16> table{};
+  // A high bit: no byte the look-up gives back itself for.
+  for (char& entry : table) entry = static_cast<char>(0x80);
+  for (const char c : syntax::ITEM_SEPARATORS) table[static_cast<unsigned char>(c) & 15] = c;
+  return table;
+}
+constexpr std::array<char, 16> SEPARATOR_TABLE = separator_table();
+constexpr bool table_holds_every_separator() {
+  for (const char c : syntax::ITEM_SEPARATORS) {
+    if (c < 0 || SEPARATOR_TABLE[static_cast<unsigned char>(c) & 15] != c) return false;
+  }
+  return true;
+}
+static_assert(table_holds_every_separator(),
+              "every separator needs low four bits of its own, and no high bit");
+
+struct AVX2Columns {
+  static std::uint64_t bits(__m256i m) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+  }
+  static std::uint64_t separators(const char* p) {
+    const __m256i table = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.data())));
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 2; ++block) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
+      // A byte with its high bit set looks up zero, which is no separator.
+      mask |= bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)) << (32 * block);
+    }
+    return mask;
+  }
+  static std::uint64_t feeds(const char* p) {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 2; ++block) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
+      mask |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) << (32 * block);
+    }
+    return mask;
+  }
+};
+
+}  // namespace
+
+Reading read_lines_avx2(const char* p, const char* end, Group& group, DateMemo& dates) {
+  return read_group_lines<AVX2Columns>(p, end, group, dates);
+}
+
+}  // namespace teklind::scan

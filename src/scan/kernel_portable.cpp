@@ -1,0 +1,45 @@
+// The portable kernel: column masks from eight columns at a time in one
+// 64-bit word, on any processor and either byte order.
+#include "scan/readlines.h"
+
+namespace teklind::scan {
+namespace {
+
+// The high bits of the eight bytes gathered into bits 0 to 7, byte k to
+// bit k: the multiplier places the bit of byte k at bit 56 + k, and no two
+// of the partial products meet there.
+inline std::uint64_t gather(std::uint64_t high_bits) {
+  return ((high_bits >> 7) * 0x0102040810204080) >> 56;
+}
+
+struct PortableColumns {
+  // The bytes of the eight characters at p equal to one of `set`, as bits.
+  template <std::size_t N>
+  static std::uint64_t eight(const char* p, const std::array<char, N>& set) {
+    const std::uint64_t chunk = eight_at(p);
+    std::uint64_t found = 0;
+    for (const char c : set) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
+    return gather(found);
+  }
+  static std::uint64_t separators(const char* p) {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 8; ++block) {
+      mask |= eight(p + 8 * block, syntax::ITEM_SEPARATORS) << (8 * block);
+    }
+    return mask;
+  }
+  static std::uint64_t feeds(const char* p) {
+    constexpr std::array<char, 1> FEED = {'\n'};
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
+    return mask;
+  }
+};
+
+}  // namespace
+
+Reading read_lines_portable(const char* p, const char* end, Group& group, DateMemo& dates) {
+  return read_group_lines<PortableColumns>(p, end, group, dates);
+}
+
+}  // namespace teklind::scan

@@ -1,0 +1,39 @@
+// The SSE2 kernel: column masks from sixteen columns at a time.
+#include <emmintrin.h>
+
+#include "scan/readlines.h"
+
+namespace teklind::scan {
+namespace {
+
+struct SSE2Columns {
+  static std::uint64_t bits(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
+  static std::uint64_t separators(const char* p) {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 4; ++block) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+      __m128i found = _mm_setzero_si128();
+      for (const char c : syntax::ITEM_SEPARATORS) {
+        found = _mm_or_si128(found, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+      }
+      mask |= bits(found) << (16 * block);
+    }
+    return mask;
+  }
+  static std::uint64_t feeds(const char* p) {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 4; ++block) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+      mask |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) << (16 * block);
+    }
+    return mask;
+  }
+};
+
+}  // namespace
+
+Reading read_lines_sse2(const char* p, const char* end, Group& group, DateMemo& dates) {
+  return read_group_lines<SSE2Columns>(p, end, group, dates);
+}
+
+}  // namespace teklind::scan

@@ -1,0 +1,386 @@
+// The one reading of the plain sample lines of a group, written once and
+// instantiated by each kernel file with that kernel's way of classing 64
+// columns at once.
+//
+// Each kernel file is compiled with its own instruction-set flags. So that
+// no function compiled for one instruction set is ever linked in place of
+// another's, everything here has internal linkage and takes from elsewhere
+// only compiler builtins, constants and the trivial accessors of std::array;
+// a date read afresh is read by a function compiled with the build's flags.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "scan/kernel.h"
+#include "scan/kernels.h"
+#include "text/syntax.h"
+
+namespace teklind::scan {
+namespace {
+
+inline int first_of(std::uint64_t mask) { return __builtin_ctzll(mask); }
+inline std::uint64_t drop_first(std::uint64_t mask) { return mask & (mask - 1); }
+inline int count_of(std::uint64_t mask) { return __builtin_popcountll(mask); }
+// The columns before column n (0 to 64).
+inline std::uint64_t columns_before(std::ptrdiff_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+template <std::size_t N>
+constexpr bool one_of(char c, const std::array<char, N>& set) {
+  for (const char s : set) {
+    if (c == s) return true;
+  }
+  return false;
+}
+
+// Eight characters from p as one number, the first in the lowest byte,
+// whatever the machine's byte order.
+inline std::uint64_t eight_at(const char* p) {
+  std::uint64_t chunk = 0;
+  std::memcpy(&chunk, p, 8);
+  if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+  return chunk;
+}
+
+// A text of at most 16 characters (an identifier as written, a date),
+// ready to be compared with the characters at a place in the read buffer.
+struct WrittenText {
+  std::uint64_t low, high;            // its characters, zero after them
+  std::uint64_t low_mask, high_mask;  // the bytes that count
+  std::int32_t length;
+
+  static std::uint64_t bytes_below(std::int32_t n) {
+    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+  }
+  WrittenText(const char (&text)[16], std::int32_t n)
+      : low(eight_at(text)),
+        high(eight_at(text + 8)),
+        low_mask(bytes_below(n)),
+        high_mask(n > 8 ? bytes_below(n - 8) : 0),
+        length(n) {}
+  // Whether the `length` characters at p are the text; 16 from p readable.
+  bool at(const char* p) const {
+    return (((eight_at(p) ^ low) & low_mask) | ((eight_at(p + 8) ^ high) & high_mask)) == 0;
+  }
+};
+
+// --- the time of day, written hh:mm:ss -------------------------------------
+//
+// The steady time form as one 64-bit word, its first character in the
+// lowest byte: the bytes of the fields' digits and of the separators
+// between the fields, derived from the time's syntax.
+static_assert(syntax::STEADY_TIME_WIDTH == 8, "the steady time is read as one 64-bit word");
+static_assert(syntax::TIME_FIELD_DIGITS == 2, "a field's tens and units are summed in one step");
+constexpr int TIME_FIELD_WIDTH = syntax::TIME_FIELD_DIGITS + 1;  // its digits and a separator
+constexpr std::uint64_t byte_at(int k) { return std::uint64_t{0xFF} << (8 * k); }
+constexpr std::uint64_t time_digit_bytes() {
+  std::uint64_t bytes = 0;
+  for (int field = 0; field < static_cast<int>(syntax::TIME_FIELDS.size()); ++field) {
+    for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
+      bytes |= byte_at(field * TIME_FIELD_WIDTH + digit);
+    }
+  }
+  return bytes;
+}
+constexpr std::uint64_t TIME_DIGITS = time_digit_bytes();
+static_assert(TIME_DIGITS == 0xFFFF00FFFF00FFFF);
+
+// A byte of `chunk` is zero in the result when it is a digit: its high half
+// is 3 and its low half stays below 10 after adding 6. A carry out of a byte
+// comes only from a byte that is not a digit, and can only make the byte
+// above it fail too, never pass.
+inline std::uint64_t non_digit_bytes(std::uint64_t chunk) {
+  constexpr std::uint64_t HIGH = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t SIX = 0x0606060606060606;
+  constexpr std::uint64_t THREES = 0x3333333333333333;
+  return ((chunk & HIGH) | (((chunk + SIX) & HIGH) >> 4)) ^ THREES;
+}
+
+// The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
+// characters there are not a valid time of that form.
+inline std::int32_t steady_time(const char* p) {
+  const std::uint64_t chunk = eight_at(p);
+  if ((non_digit_bytes(chunk) & TIME_DIGITS) != 0) return -1;
+  for (std::size_t field = 1; field < syntax::TIME_FIELDS.size(); ++field) {
+    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], syntax::TIME_SEPARATORS)) return -1;
+  }
+  // Each digit's value in its byte; then each field's tens times ten plus
+  // its units in the byte of its tens (at most 99: no carry between bytes).
+  std::uint64_t d = (chunk & TIME_DIGITS) - (0x3030303030303030 & TIME_DIGITS);
+  d = d * 10 + (d >> 8);
+  std::int32_t seconds = 0;
+  for (std::size_t field = 0; field < syntax::TIME_FIELDS.size(); ++field) {
+    const auto value = static_cast<std::int32_t>((d >> (8 * TIME_FIELD_WIDTH * field)) & 0xFF);
+    if (value > syntax::TIME_FIELDS[field].highest) return -1;
+    seconds += value * syntax::TIME_FIELDS[field].seconds;
+  }
+  return seconds;
+}
+
+// --- the flow value ----------------------------------------------------------
+
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// The high bit of each byte of `chunk` that is zero, exactly (no false bits
+// from borrows, as the shorter well-known test has).
+inline std::uint64_t zero_bytes(std::uint64_t chunk) {
+  constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
+  return ~(((chunk & LOW_SEVEN) + LOW_SEVEN) | chunk | LOW_SEVEN);
+}
+
+// The bytes of the first n (0 to 8) characters of a word from eight_at.
+inline std::uint64_t first_bytes(int n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+// The value of the first n (1 to 8) characters of `chunk`, all digits: moved
+// to the top so that the bytes below them stand for leading zeros, then
+// summed pairwise in one multiplication per step (tens and units, then
+// hundreds, then ten-thousands).
+inline std::uint64_t digits_value(std::uint64_t chunk, int n) {
+  std::uint64_t d = (chunk - 0x3030303030303030) << (8 * (8 - n));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
+       (((d >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
+      32;
+  return d;
+}
+
+// Most flows are short decimals: at most eight digits and one point, perhaps
+// after a minus sign (12.345, -0.5, 7). Read from one word without a branch
+// on the digits; false for any other text. The value is the one
+// exact_number gives.
+inline bool short_decimal(const char* p, int length, double& value) {
+  const bool minus = *p == '-';
+  const int lead = minus ? 1 : 0;
+  const int width = length - lead;
+  if (width < 1 || width > 8) return false;
+  const std::uint64_t chunk = eight_at(p + lead);
+  const std::uint64_t in = first_bytes(width) & HIGH_BITS;
+  const std::uint64_t digits = zero_bytes(non_digit_bytes(chunk)) & in;
+  const std::uint64_t points = zero_bytes(chunk ^ (ONES * '.')) & in;
+  if ((digits | points) != in || (points & (points - 1)) != 0) return false;
+  int decimals = 0;
+  std::uint64_t packed = chunk;
+  if (points != 0) {
+    if (width == 1) return false;
+    // The characters after the point move down one place.
+    const int point = first_of(points) / 8;
+    decimals = width - 1 - point;
+    const std::uint64_t before = first_bytes(point);
+    packed = (chunk & before) | ((chunk >> 8) & ~before);
+  }
+  const auto whole = static_cast<double>(digits_value(packed, width - (points != 0 ? 1 : 0)));
+  const double magnitude = whole / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
+  value = minus ? -magnitude : magnitude;
+  return true;
+}
+
+// Reads the `length` characters at p when they are a number that exact
+// decimal scaling converts: an optional sign, at most MOST_EXACT_DIGITS
+// digits with at most one point, and optionally an exponent letter, an
+// optional sign and one to three digits, the power of ten within the exact
+// ones. Returns false for any other text, which the plain reading then
+// takes; where it returns true the value is the one the plain reading gives.
+inline bool exact_number(const char* p, int length, double& value) {
+  const char* q = p;
+  const char* const end = p + length;
+  const bool minus = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  std::uint64_t whole = 0;  // may wrap past 19 digits; such numbers are refused below
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; q != end; ++q) {
+    const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+      ++digits;
+      decimals += point ? 1 : 0;
+    } else if (*q == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > syntax::MOST_EXACT_DIGITS) return false;
+  int exponent = 0;
+  if (q != end) {
+    if (!one_of(*q, syntax::EXPONENT_LETTERS)) return false;
+    ++q;
+    const bool negative = q != end && *q == '-';
+    if (q != end && (*q == '+' || *q == '-')) ++q;
+    int exponent_digits = 0;
+    for (; q != end; ++q, ++exponent_digits) {
+      const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+      if (digit > 9 || exponent_digits == 3) return false;
+      exponent = exponent * 10 + static_cast<int>(digit);
+    }
+    if (exponent_digits == 0) return false;
+    if (negative) exponent = -exponent;
+  }
+  const int power = exponent - decimals;
+  if (power < -syntax::LARGEST_EXACT_POWER || power > syntax::LARGEST_EXACT_POWER) return false;
+  const auto exact = static_cast<double>(whole);
+  const double magnitude =
+      power >= 0 ? exact * syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                 : exact / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+  value = minus ? -magnitude : magnitude;
+  return true;
+}
+
+static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
+              "the mark is matched in either case by setting the lower-case bit");
+
+// --- the lines ---------------------------------------------------------------
+
+// The line feeds from a place in the read buffer on, found 64 columns at a
+// time. Each line's end is then known without waiting for the line before
+// it to be split, so that the processor can work on several lines at once.
+template <class Columns>
+struct FeedScan {
+  const char* block;
+  const char* end;
+  std::uint64_t feeds;
+
+  FeedScan(const char* p, const char* limit)
+      : block(p), end(limit), feeds(Columns::feeds(p) & columns_before(limit - p)) {}
+  // The next line feed before `end`, or null.
+  const char* next() {
+    while (feeds == 0) {
+      block += 64;
+      if (block >= end) return nullptr;
+      feeds = Columns::feeds(block) & columns_before(end - block);
+    }
+    const char* const feed = block + first_of(feeds);
+    feeds = drop_first(feeds);
+    return feed;
+  }
+};
+
+// One bit a column, for the 64 columns from p: `Columns::separators(p)`
+// marks the item separators and `Columns::feeds(p)` the line feeds.
+template <class Columns>
+Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
+  WrittenText id(group.written, group.written_length);
+  bool collecting = group.collecting;
+  std::int32_t count = group.count;
+  const std::int32_t capacity = group.capacity;
+  std::int32_t* const days = group.days;
+  std::int32_t* const seconds_of_day = group.seconds;
+  double* const flows = group.flows;
+  // The last usable sample, which the next must not be earlier than.
+  std::int32_t last_day = count > 0 ? days[count - 1] : 0;
+  std::int32_t last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+  WrittenText date(dates.text, dates.length);
+  std::int32_t day = dates.day;
+
+  Reading reading;
+  std::int64_t lines = 0;
+  FeedScan<Columns> feeds(p, end);
+  while (p < end) {
+    // The line must end within 64 columns, before the end of the bytes read.
+    const char* const line_end = feeds.next();
+    if (line_end == nullptr || line_end - p >= 64) break;
+    const auto feed = static_cast<int>(line_end - p);
+    const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
+    const std::uint64_t items = ~Columns::separators(p) & columns_before(length);
+    std::uint64_t starts = items & ~(items << 1);
+    std::uint64_t ends = items & ~(items >> 1);
+    if (count_of(starts) < 4) break;  // blank, or a message
+
+    const int id_column = first_of(starts);
+    const int id_length = first_of(ends) - id_column + 1;
+    if (id_length > syntax::LONGEST_SITE_ID) break;
+    if (id_length != id.length || !id.at(p + id_column)) {
+      if (group.rules == nullptr) {
+        reading.stop = Stop::OtherIdentifier;
+        reading.id_column = id_column;
+        reading.id_length = id_length;
+        break;
+      }
+      // The group rules decide here, and the line is then taken as a line
+      // of the group they leave in hand.
+      group.count = count;
+      group.rules->other_identifier(p + id_column, id_length, lines);
+      id = WrittenText(group.written, group.written_length);
+      collecting = group.collecting;
+      count = group.count;
+      last_day = count > 0 ? days[count - 1] : 0;
+      last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+    }
+    if (collecting) {
+      if (count == capacity) break;
+      starts = drop_first(starts);
+      ends = drop_first(ends);
+      const int date_column = first_of(starts);
+      const int date_length = first_of(ends) - date_column + 1;
+      starts = drop_first(starts);
+      ends = drop_first(ends);
+      const int time_column = first_of(starts);
+      const int time_length = first_of(ends) - time_column + 1;
+      starts = drop_first(starts);
+      ends = drop_first(ends);
+      const int value_column = first_of(starts);
+      const int value_length = first_of(ends) - value_column + 1;
+      starts = drop_first(starts);
+      ends = drop_first(ends);
+      // The mark x, alone as the fifth item; items after it are not read.
+      const bool excluded = starts != 0;
+      if (excluded && (first_of(starts) != first_of(ends) ||
+                       (p[first_of(starts)] | 0x20) != syntax::EXCLUSION_MARK)) {
+        break;
+      }
+
+      if (date_length != date.length || !date.at(p + date_column)) {
+        // Another date: read afresh, and remembered when it is short enough;
+        // a bad date is left to the plain reading, which gives its message.
+        if (!read_sample_day(p + date_column, date_length, day)) {
+          break;
+        }
+        if (date_length <= 16) {
+          std::memset(dates.text, 0, sizeof dates.text);
+          std::memcpy(dates.text, p + date_column, static_cast<std::size_t>(date_length));
+          dates.length = date_length;
+          dates.day = day;
+          date = WrittenText(dates.text, dates.length);
+        }
+      }
+      if (time_length != syntax::STEADY_TIME_WIDTH) break;
+      const std::int32_t seconds = steady_time(p + time_column);
+      if (seconds < 0) break;
+      // A short decimal is far above the lowest sample value; only a
+      // value with an exponent needs the test, which then need not wait
+      // for every value's division.
+      double value = 0.0;
+      if (!short_decimal(p + value_column, value_length, value) &&
+          (!exact_number(p + value_column, value_length, value) ||
+           value < syntax::LOWEST_SAMPLE_VALUE)) {
+        break;
+      }
+      if (!excluded) {
+        // A sample earlier than the one before it brings a warning.
+        if (count > 0 && (day < last_day || (day == last_day && seconds < last_seconds))) break;
+        days[count] = day;
+        seconds_of_day[count] = seconds;
+        flows[count] = value;
+        ++count;
+        last_day = day;
+        last_seconds = seconds;
+      }
+    }
+    ++lines;
+    p += feed + 1;
+  }
+  group.count = count;
+  reading.at = p;
+  reading.lines = lines;
+  return reading;
+}
+
+}  // namespace
+}  // namespace teklind::scan
