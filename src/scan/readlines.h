@@ -99,6 +99,36 @@ inline std::uint64_t non_digit_bytes(std::uint64_t chunk) {
   return ((chunk & HIGH) | (((chunk + SIX) & HIGH) >> 4)) ^ THREES;
 }
 
+// Each field's value, once its tens and units are summed, stands in the
+// byte of its tens: the bytes of those values, the high bits of the same
+// bytes, and what each byte needs added to pass 127 exactly when the value
+// is above its field's highest.
+constexpr std::uint64_t time_field_bytes(std::uint64_t (*per_field)(std::size_t)) {
+  std::uint64_t bytes = 0;
+  for (std::size_t field = 0; field < syntax::TIME_FIELDS.size(); ++field) {
+    bytes |= per_field(field) << (8 * TIME_FIELD_WIDTH * static_cast<int>(field));
+  }
+  return bytes;
+}
+constexpr std::uint64_t TIME_VALUES =
+    time_field_bytes([](std::size_t) { return std::uint64_t{0xFF}; });
+constexpr std::uint64_t TIME_VALUE_HIGH_BITS =
+    time_field_bytes([](std::size_t) { return std::uint64_t{0x80}; });
+constexpr std::uint64_t TIME_VALUE_OVER = time_field_bytes([](std::size_t field) {
+  return static_cast<std::uint64_t>(0x7F - syntax::TIME_FIELDS[field].highest);
+});
+static_assert(TIME_VALUES == 0x00FF0000FF0000FF);
+// The seconds are summed as ((hours * 60 + minutes) * 60 + seconds): each
+// field weighs a whole number of the next one's, and the last one second.
+static_assert(syntax::TIME_FIELDS.size() == 3 && syntax::TIME_FIELDS[2].seconds == 1 &&
+              syntax::TIME_FIELDS[0].seconds % syntax::TIME_FIELDS[1].seconds == 0);
+constexpr std::uint64_t FIRST_IN_SECOND =
+    static_cast<std::uint64_t>(syntax::TIME_FIELDS[0].seconds / syntax::TIME_FIELDS[1].seconds);
+constexpr std::uint64_t SECOND_IN_THIRD =
+    static_cast<std::uint64_t>(syntax::TIME_FIELDS[1].seconds);
+constexpr int SECOND_FIELD_SHIFT = 8 * TIME_FIELD_WIDTH;
+constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
+
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
 // characters there are not a valid time of that form.
 inline std::int32_t steady_time(const char* p) {
@@ -108,16 +138,19 @@ inline std::int32_t steady_time(const char* p) {
     if (!one_of(p[field * TIME_FIELD_WIDTH - 1], syntax::TIME_SEPARATORS)) return -1;
   }
   // Each digit's value in its byte; then each field's tens times ten plus
-  // its units in the byte of its tens (at most 99: no carry between bytes).
+  // its units in the byte of its tens (at most 99: no carry between bytes,
+  // nor when the field's excess is added to test its range).
   std::uint64_t d = (chunk & TIME_DIGITS) - (0x3030303030303030 & TIME_DIGITS);
   d = d * 10 + (d >> 8);
-  std::int32_t seconds = 0;
-  for (std::size_t field = 0; field < syntax::TIME_FIELDS.size(); ++field) {
-    const auto value = static_cast<std::int32_t>((d >> (8 * TIME_FIELD_WIDTH * field)) & 0xFF);
-    if (value > syntax::TIME_FIELDS[field].highest) return -1;
-    seconds += value * syntax::TIME_FIELDS[field].seconds;
-  }
-  return seconds;
+  if (((d + TIME_VALUE_OVER) & TIME_VALUE_HIGH_BITS) != 0) return -1;
+  // One multiplication puts the first field times its weight in minutes
+  // plus the second in the byte of the second (nothing reaches it from
+  // below); the third is added after.
+  const std::uint64_t fields = d & TIME_VALUES;
+  const std::uint64_t minutes =
+      ((fields * ((FIRST_IN_SECOND << SECOND_FIELD_SHIFT) + 1)) >> SECOND_FIELD_SHIFT) &
+      ((std::uint64_t{1} << SECOND_FIELD_SHIFT) - 1);
+  return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
 }
 
 // --- the flow value ----------------------------------------------------------
@@ -137,12 +170,12 @@ inline std::uint64_t first_bytes(int n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
-// The value of the first n (1 to 8) characters of `chunk`, all digits: moved
-// to the top so that the bytes below them stand for leading zeros, then
-// summed pairwise in one multiplication per step (tens and units, then
+// The value of the first n (1 to 8) digit values of `values`, one a byte:
+// moved to the top so that the bytes below them stand for leading zeros,
+// then summed pairwise in one multiplication per step (tens and units, then
 // hundreds, then ten-thousands).
-inline std::uint64_t digits_value(std::uint64_t chunk, int n) {
-  std::uint64_t d = (chunk - 0x3030303030303030) << (8 * (8 - n));
+inline std::uint64_t digits_value(std::uint64_t values, int n) {
+  std::uint64_t d = values << (8 * (8 - n));
   d = d * 10 + (d >> 8);
   d = (((d & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
        (((d >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
@@ -159,22 +192,28 @@ inline bool short_decimal(const char* p, int length, double& value) {
   const int lead = minus ? 1 : 0;
   const int width = length - lead;
   if (width < 1 || width > 8) return false;
-  const std::uint64_t chunk = eight_at(p + lead);
-  const std::uint64_t in = first_bytes(width) & HIGH_BITS;
-  const std::uint64_t digits = zero_bytes(non_digit_bytes(chunk)) & in;
-  const std::uint64_t points = zero_bytes(chunk ^ (ONES * '.')) & in;
-  if ((digits | points) != in || (points & (points - 1)) != 0) return false;
+  // A digit's byte holds its value, below ten; any other byte holds ten or
+  // more, and its high bit is set here (so is, through a carry, perhaps the
+  // bit of a byte above it, but never of a byte below: the lowest byte
+  // flagged is never a digit, and a text of digits flags none).
+  const std::uint64_t values = eight_at(p + lead) ^ (ONES * '0');
+  constexpr std::uint64_t TO_HIGH_BIT = ONES * (0x80 - 10);
+  const std::uint64_t others = ((values + TO_HIGH_BIT) | values) & first_bytes(width) & HIGH_BITS;
   int decimals = 0;
-  std::uint64_t packed = chunk;
-  if (points != 0) {
-    if (width == 1) return false;
-    // The characters after the point move down one place.
-    const int point = first_of(points) / 8;
+  std::uint64_t packed = values;
+  if (others != 0) {
+    // Only one point, and at least one digit beside it.
+    const int point = first_of(others) / 8;
+    if ((others & (others - 1)) != 0 || width == 1 ||
+        ((values >> (8 * point)) & 0xFF) != static_cast<unsigned char>('.' ^ '0')) {
+      return false;
+    }
+    // The digits after the point move down one place.
     decimals = width - 1 - point;
     const std::uint64_t before = first_bytes(point);
-    packed = (chunk & before) | ((chunk >> 8) & ~before);
+    packed = (values & before) | ((values >> 8) & ~before);
   }
-  const auto whole = static_cast<double>(digits_value(packed, width - (points != 0 ? 1 : 0)));
+  const auto whole = static_cast<double>(digits_value(packed, width - (others != 0 ? 1 : 0)));
   const double magnitude = whole / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
   value = minus ? -magnitude : magnitude;
   return true;
@@ -288,7 +327,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     if (line_end == nullptr || line_end - p >= 64) break;
     const auto feed = static_cast<int>(line_end - p);
     const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
-    const std::uint64_t items = ~Columns::separators(p) & columns_before(length);
+    // Shorter than 64 columns: its mask needs no test for a whole word.
+    const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
     std::uint64_t starts = items & ~(items << 1);
     std::uint64_t ends = items & ~(items >> 1);
     if (count_of(starts) < 4) break;  // blank, or a message
