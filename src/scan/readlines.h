@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "scan/kernel.h"
 #include "scan/kernels.h"
@@ -277,6 +278,18 @@ static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
 
 // --- the lines ---------------------------------------------------------------
 
+// A site, a one-digit day, month and year, the time and a one-digit flow,
+// each after one separator.
+constexpr int SHORTEST_SAMPLE_LINE = 1 + 1 + 5 + 1 + syntax::STEADY_TIME_WIDTH + 1 + 1;
+static_assert(SHORTEST_SAMPLE_LINE > 0 && SHORTEST_SAMPLE_LINE < 64);
+
+// The moment of a sample as one number, in the order of its day and then
+// its seconds of day (below 2 to the 17th).
+inline std::int64_t moment(std::int32_t day, std::int32_t seconds) {
+  return std::int64_t{day} * (std::int64_t{1} << 17) + seconds;
+}
+static_assert(syntax::TIME_FIELDS[0].seconds * (syntax::TIME_FIELDS[0].highest + 1) <= 1 << 17);
+
 // The line feeds from a place in the read buffer on, found 64 columns at a
 // time. Each line's end is then known without waiting for the line before
 // it to be split, so that the processor can work on several lines at once.
@@ -312,9 +325,10 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   std::int32_t* const days = group.days;
   std::int32_t* const seconds_of_day = group.seconds;
   double* const flows = group.flows;
-  // The last usable sample, which the next must not be earlier than.
-  std::int32_t last_day = count > 0 ? days[count - 1] : 0;
-  std::int32_t last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+  // The moment of the last usable sample, which the next must not be
+  // earlier than.
+  std::int64_t last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1])
+                                       : std::numeric_limits<std::int64_t>::min();
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -326,7 +340,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
     const auto feed = static_cast<int>(line_end - p);
-    const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
+    // No line this short holds a site, a date, a time and a flow: it is
+    // blank or brings a message, and the character before its line feed is
+    // then surely in the line.
+    if (feed < SHORTEST_SAMPLE_LINE) break;
+    const int length = feed - (p[feed - 1] == '\r' ? 1 : 0);
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
     std::uint64_t starts = items & ~(items << 1);
@@ -350,8 +368,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       id = WrittenText(group.written, group.written_length);
       collecting = group.collecting;
       count = group.count;
-      last_day = count > 0 ? days[count - 1] : 0;
-      last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+      last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1])
+                              : std::numeric_limits<std::int64_t>::min();
     }
     if (collecting) {
       if (count == capacity) break;
@@ -404,13 +422,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
       if (!excluded) {
         // A sample earlier than the one before it brings a warning.
-        if (count > 0 && (day < last_day || (day == last_day && seconds < last_seconds))) break;
+        const std::int64_t this_moment = moment(day, seconds);
+        if (this_moment < last_moment) break;
         days[count] = day;
         seconds_of_day[count] = seconds;
         flows[count] = value;
         ++count;
-        last_day = day;
-        last_seconds = seconds;
+        last_moment = this_moment;
       }
     }
     ++lines;
