@@ -5,14 +5,16 @@
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
 // another's, everything here has internal linkage and takes from elsewhere
-// only compiler builtins, constants and the trivial accessors of std::array;
+// only compiler builtins and constants (the syntax tables copied into plain
+// arrays while compiling);
 // a date read afresh is read by a function compiled with the build's flags.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "scan/kernel.h"
 #include "scan/kernels.h"
@@ -29,9 +31,30 @@ inline std::uint64_t columns_before(std::ptrdiff_t n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
+// The syntax tables as plain arrays, copied while compiling: a kernel calls
+// no member of std::array, not even in a build without optimisation, where
+// such a member would be emitted as a weak function compiled for this
+// file's instruction set, which the linker could pick for every other file.
+template <class T, std::size_t N>
+struct Table {
+  T at[N];
+};
+template <class T, std::size_t N>
+consteval Table<T, N> table_of(const std::array<T, N>& source) {
+  Table<T, N> table{};
+  for (std::size_t i = 0; i < N; ++i) table.at[i] = source[i];
+  return table;
+}
+constexpr auto ITEM_SEPARATORS = table_of(syntax::ITEM_SEPARATORS);
+constexpr auto TIME_SEPARATORS = table_of(syntax::TIME_SEPARATORS);
+constexpr auto TIME_FIELDS = table_of(syntax::TIME_FIELDS);
+constexpr int TIME_FIELD_COUNT = static_cast<int>(syntax::TIME_FIELDS.size());
+constexpr auto EXPONENT_LETTERS = table_of(syntax::EXPONENT_LETTERS);
+constexpr auto POWERS_OF_TEN = table_of(syntax::EXACT_POWERS_OF_TEN);
+
 template <std::size_t N>
-constexpr bool one_of(char c, const std::array<char, N>& set) {
-  for (const char s : set) {
+constexpr bool one_of(char c, const Table<char, N>& set) {
+  for (const char s : set.at) {
     if (c == s) return true;
   }
   return false;
@@ -77,9 +100,9 @@ static_assert(syntax::STEADY_TIME_WIDTH == 8, "the steady time is read as one 64
 static_assert(syntax::TIME_FIELD_DIGITS == 2, "a field's tens and units are summed in one step");
 constexpr int TIME_FIELD_WIDTH = syntax::TIME_FIELD_DIGITS + 1;  // its digits and a separator
 constexpr std::uint64_t byte_at(int k) { return std::uint64_t{0xFF} << (8 * k); }
-constexpr std::uint64_t time_digit_bytes() {
+consteval std::uint64_t time_digit_bytes() {
   std::uint64_t bytes = 0;
-  for (int field = 0; field < static_cast<int>(syntax::TIME_FIELDS.size()); ++field) {
+  for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
     for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
       bytes |= byte_at(field * TIME_FIELD_WIDTH + digit);
     }
@@ -104,20 +127,18 @@ inline std::uint64_t non_digit_bytes(std::uint64_t chunk) {
 // byte of its tens: the bytes of those values, the high bits of the same
 // bytes, and what each byte needs added to pass 127 exactly when the value
 // is above its field's highest.
-constexpr std::uint64_t time_field_bytes(std::uint64_t (*per_field)(std::size_t)) {
+consteval std::uint64_t time_field_bytes(std::uint64_t (*per_field)(int)) {
   std::uint64_t bytes = 0;
-  for (std::size_t field = 0; field < syntax::TIME_FIELDS.size(); ++field) {
-    bytes |= per_field(field) << (8 * TIME_FIELD_WIDTH * static_cast<int>(field));
+  for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
+    bytes |= per_field(field) << (8 * TIME_FIELD_WIDTH * field);
   }
   return bytes;
 }
-constexpr std::uint64_t TIME_VALUES =
-    time_field_bytes([](std::size_t) { return std::uint64_t{0xFF}; });
+constexpr std::uint64_t TIME_VALUES = time_field_bytes([](int) { return std::uint64_t{0xFF}; });
 constexpr std::uint64_t TIME_VALUE_HIGH_BITS =
-    time_field_bytes([](std::size_t) { return std::uint64_t{0x80}; });
-constexpr std::uint64_t TIME_VALUE_OVER = time_field_bytes([](std::size_t field) {
-  return static_cast<std::uint64_t>(0x7F - syntax::TIME_FIELDS[field].highest);
-});
+    time_field_bytes([](int) { return std::uint64_t{0x80}; });
+constexpr std::uint64_t TIME_VALUE_OVER = time_field_bytes(
+    [](int field) { return static_cast<std::uint64_t>(0x7F - TIME_FIELDS.at[field].highest); });
 static_assert(TIME_VALUES == 0x00FF0000FF0000FF);
 // The seconds are summed as ((hours * 60 + minutes) * 60 + seconds): each
 // field weighs a whole number of the next one's, and the last one second.
@@ -135,8 +156,8 @@ constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
 inline std::int32_t steady_time(const char* p) {
   const std::uint64_t chunk = eight_at(p);
   if ((non_digit_bytes(chunk) & TIME_DIGITS) != 0) return -1;
-  for (std::size_t field = 1; field < syntax::TIME_FIELDS.size(); ++field) {
-    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], syntax::TIME_SEPARATORS)) return -1;
+  for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
+    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], TIME_SEPARATORS)) return -1;
   }
   // Each digit's value in its byte; then each field's tens times ten plus
   // its units in the byte of its tens (at most 99: no carry between bytes,
@@ -215,7 +236,7 @@ inline bool short_decimal(const char* p, int length, double& value) {
     packed = (values & before) | ((values >> 8) & ~before);
   }
   const auto whole = static_cast<double>(digits_value(packed, width - (others != 0 ? 1 : 0)));
-  const double magnitude = whole / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
+  const double magnitude = whole / POWERS_OF_TEN.at[decimals];
   value = minus ? -magnitude : magnitude;
   return true;
 }
@@ -250,7 +271,7 @@ inline bool exact_number(const char* p, int length, double& value) {
   if (digits == 0 || digits > syntax::MOST_EXACT_DIGITS) return false;
   int exponent = 0;
   if (q != end) {
-    if (!one_of(*q, syntax::EXPONENT_LETTERS)) return false;
+    if (!one_of(*q, EXPONENT_LETTERS)) return false;
     ++q;
     const bool negative = q != end && *q == '-';
     if (q != end && (*q == '+' || *q == '-')) ++q;
@@ -267,8 +288,7 @@ inline bool exact_number(const char* p, int length, double& value) {
   if (power < -syntax::LARGEST_EXACT_POWER || power > syntax::LARGEST_EXACT_POWER) return false;
   const auto exact = static_cast<double>(whole);
   const double magnitude =
-      power >= 0 ? exact * syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(power)]
-                 : exact / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+      power >= 0 ? exact * POWERS_OF_TEN.at[power] : exact / POWERS_OF_TEN.at[-power];
   value = minus ? -magnitude : magnitude;
   return true;
 }
@@ -289,6 +309,8 @@ inline std::int64_t moment(std::int32_t day, std::int32_t seconds) {
   return std::int64_t{day} * (std::int64_t{1} << 17) + seconds;
 }
 static_assert(syntax::TIME_FIELDS[0].seconds * (syntax::TIME_FIELDS[0].highest + 1) <= 1 << 17);
+// Below every moment: what the first sample of a group is held against.
+constexpr std::int64_t EARLIEST = INT64_MIN;
 
 // The line feeds from a place in the read buffer on, found 64 columns at a
 // time. Each line's end is then known without waiting for the line before
@@ -327,8 +349,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   double* const flows = group.flows;
   // The moment of the last usable sample, which the next must not be
   // earlier than.
-  std::int64_t last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1])
-                                       : std::numeric_limits<std::int64_t>::min();
+  std::int64_t last_moment =
+      count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -368,8 +390,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       id = WrittenText(group.written, group.written_length);
       collecting = group.collecting;
       count = group.count;
-      last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1])
-                              : std::numeric_limits<std::int64_t>::min();
+      last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
     }
     if (collecting) {
       if (count == capacity) break;
