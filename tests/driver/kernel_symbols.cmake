@@ -1,4 +1,5 @@
-# Fails when a scan kernel's object file defines a weak or unique symbol.
+# Fails when a scan kernel's object file defines a weak or unique symbol
+# other than type information.
 # Each kernel file is compiled for its own instruction set; an inline
 # function it emits as a weak symbol (a standard library template, say, in a
 # build without optimisation) could be the copy the linker keeps for every
@@ -21,7 +22,9 @@ foreach(object IN LISTS objects)
   endif()
   string(REPLACE "\n" ";" lines "${symbols}")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^[0-9a-fA-F]* [WVu] ")
+    # The type information a sanitized build emits for the group rules'
+    # class is data, the same bytes whatever the instruction set.
+    if(line MATCHES "^[0-9a-fA-F]* [WVu] " AND NOT line MATCHES " V typeinfo (name )?for ")
       string(APPEND found "\n  ${object}: ${line}")
     endif()
   endforeach()
