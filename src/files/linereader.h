@@ -87,7 +87,6 @@ class LineReader {
   void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.data()); }
 
   void describe(std::string what) { what_ = std::move(what); }
-  const std::string& description() const { return what_; }
   int fd() const { return fd_; }
 
   // Installs an observer of the refills, or removes it (null).

@@ -41,8 +41,9 @@ void finish_output_slot(std::int32_t slot);
 // The reader of an input slot.
 LineReader& slot_reader(std::int32_t slot);
 
-// Writes `text` and a line end to an output slot. A failed write ends the run
-// with an output error report naming the file.
+// Writes `text` to an output slot; slot_write_line adds the volume file's
+// CR LF line end. A failed write empties the file and ends the run with an
+// output error report naming the file.
 void slot_write(std::int32_t slot, std::string_view text);
 void slot_write_line(std::int32_t slot, std::string_view text);
 
