@@ -91,6 +91,21 @@ struct WrittenText {
   }
 };
 
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// Eight characters from eight_at with each digit's byte holding its value,
+// below ten; any other byte then holds ten or more.
+inline std::uint64_t digit_values(std::uint64_t chunk) { return chunk ^ (ONES * '0'); }
+// The high bit of each byte of `values` (from digit_values) that is not a
+// digit. A carry may set the bit of a byte above one that is not a digit,
+// never of a byte below: the lowest byte marked is never a digit, and
+// digits alone mark none.
+inline std::uint64_t not_digits(std::uint64_t values) {
+  constexpr std::uint64_t TO_HIGH_BIT = ONES * (0x80 - 10);
+  return ((values + TO_HIGH_BIT) | values) & HIGH_BITS;
+}
+
 // --- the time of day, written hh:mm:ss -------------------------------------
 //
 // The steady time form as one 64-bit word, its first character in the
@@ -111,17 +126,6 @@ consteval std::uint64_t time_digit_bytes() {
 }
 constexpr std::uint64_t TIME_DIGITS = time_digit_bytes();
 static_assert(TIME_DIGITS == 0xFFFF00FFFF00FFFF);
-
-// A byte of `chunk` is zero in the result when it is a digit: its high half
-// is 3 and its low half stays below 10 after adding 6. A carry out of a byte
-// comes only from a byte that is not a digit, and can only make the byte
-// above it fail too, never pass.
-inline std::uint64_t non_digit_bytes(std::uint64_t chunk) {
-  constexpr std::uint64_t HIGH = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t SIX = 0x0606060606060606;
-  constexpr std::uint64_t THREES = 0x3333333333333333;
-  return ((chunk & HIGH) | (((chunk + SIX) & HIGH) >> 4)) ^ THREES;
-}
 
 // Each field's value, once its tens and units are summed, stands in the
 // byte of its tens: the bytes of those values, the high bits of the same
@@ -154,15 +158,15 @@ constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
 // characters there are not a valid time of that form.
 inline std::int32_t steady_time(const char* p) {
-  const std::uint64_t chunk = eight_at(p);
-  if ((non_digit_bytes(chunk) & TIME_DIGITS) != 0) return -1;
+  const std::uint64_t values = digit_values(eight_at(p));
+  if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
   for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
     if (!one_of(p[field * TIME_FIELD_WIDTH - 1], TIME_SEPARATORS)) return -1;
   }
   // Each digit's value in its byte; then each field's tens times ten plus
   // its units in the byte of its tens (at most 99: no carry between bytes,
   // nor when the field's excess is added to test its range).
-  std::uint64_t d = (chunk & TIME_DIGITS) - (0x3030303030303030 & TIME_DIGITS);
+  std::uint64_t d = values & TIME_DIGITS;
   d = d * 10 + (d >> 8);
   if (((d + TIME_VALUE_OVER) & TIME_VALUE_HIGH_BITS) != 0) return -1;
   // One multiplication puts the first field times its weight in minutes
@@ -176,9 +180,6 @@ inline std::int32_t steady_time(const char* p) {
 }
 
 // --- the flow value ----------------------------------------------------------
-
-constexpr std::uint64_t ONES = 0x0101010101010101;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
 // The high bit of each byte of `chunk` that is zero, exactly (no false bits
 // from borrows, as the shorter well-known test has).
@@ -214,13 +215,8 @@ inline bool short_decimal(const char* p, int length, double& value) {
   const int lead = minus ? 1 : 0;
   const int width = length - lead;
   if (width < 1 || width > 8) return false;
-  // A digit's byte holds its value, below ten; any other byte holds ten or
-  // more, and its high bit is set here (so is, through a carry, perhaps the
-  // bit of a byte above it, but never of a byte below: the lowest byte
-  // flagged is never a digit, and a text of digits flags none).
-  const std::uint64_t values = eight_at(p + lead) ^ (ONES * '0');
-  constexpr std::uint64_t TO_HIGH_BIT = ONES * (0x80 - 10);
-  const std::uint64_t others = ((values + TO_HIGH_BIT) | values) & first_bytes(width) & HIGH_BITS;
+  const std::uint64_t values = digit_values(eight_at(p + lead));
+  const std::uint64_t others = not_digits(values) & first_bytes(width);
   int decimals = 0;
   std::uint64_t packed = values;
   if (others != 0) {
