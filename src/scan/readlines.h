@@ -294,11 +294,6 @@ static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
 
 // --- the lines ---------------------------------------------------------------
 
-// A site, a one-digit day, month and year, the time and a one-digit flow,
-// each after one separator.
-constexpr int SHORTEST_SAMPLE_LINE = 1 + 1 + 5 + 1 + syntax::STEADY_TIME_WIDTH + 1 + 1;
-static_assert(SHORTEST_SAMPLE_LINE > 0 && SHORTEST_SAMPLE_LINE < 64);
-
 // The moment of a sample as one number, in the order of its day and then
 // its seconds of day (below 2 to the 17th).
 inline std::int64_t moment(std::int32_t day, std::int32_t seconds) {
@@ -358,11 +353,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
     const auto feed = static_cast<int>(line_end - p);
-    // No line this short holds a site, a date, a time and a flow: it is
-    // blank or brings a message, and the character before its line feed is
-    // then surely in the line.
-    if (feed < SHORTEST_SAMPLE_LINE) break;
-    const int length = feed - (p[feed - 1] == '\r' ? 1 : 0);
+    const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
     std::uint64_t starts = items & ~(items << 1);
