@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/console.h"
@@ -202,11 +203,20 @@ class SiteSampleScan final : private scan::GroupRules {
     Site* record = nullptr;  // null: no request names the site
   };
   const Spelling& spelling_of(const Written& written) {
-    // Any mixing will do: the table only keeps the spellings met lately.
+    // Any mixing will do: the table only keeps the spellings met lately,
+    // two a place, the one met last first, so that two of the sites of a
+    // file of interleaved sites that fall on the same place do not keep
+    // pushing each other out.
     const std::uint64_t hash =
         (written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD;
-    Spelling& spelling = spellings_[(hash >> 58) % spellings_.size()];
-    if (spelling.written == written) return spelling;
+    auto& place = spellings_[(hash >> 58) % spellings_.size()];
+    if (place[0].written == written) return place[0];
+    if (place[1].written == written) {
+      std::swap(place[0], place[1]);
+      return place[0];
+    }
+    place[1] = place[0];
+    Spelling& spelling = place[0];
     spelling.written = written;
     char text[16];
     written.copy_to(text);
@@ -319,7 +329,7 @@ class SiteSampleScan final : private scan::GroupRules {
   std::int64_t kernel_start_line_ = 0;  // the line before the first the kernel is given
   SiteId previous_site_;                // blank at the start: no identifier is blank
   Site* group_site_ = nullptr;          // null: the group is not collected
-  std::array<Spelling, 64> spellings_{};
+  std::array<std::array<Spelling, 2>, 64> spellings_{};
   std::int64_t samples_back_in_time_ = 0;
 };
 

@@ -1,8 +1,6 @@
 // The AVX2 kernel: column masks from thirty-two columns at a time.
 #include <immintrin.h>
 
-#include <array>
-
 #include "scan/readlines.h"
 
 namespace teklind::scan {
@@ -11,17 +9,17 @@ namespace {
 // The item separators found by one table look-up a column: each
 // separator stands in the table at the place of its low four bits, and a
 // column is a separator when the look-up gives it back.
-constexpr std::array<char, 16> separator_table() {
-  std::array<char, 16> table{};
+consteval Table<char, 16> separator_table() {
+  Table<char, 16> table{};
   // A high bit: no byte the look-up gives back itself for.
-  for (char& entry : table) entry = static_cast<char>(0x80);
-  for (const char c : syntax::ITEM_SEPARATORS) table[static_cast<unsigned char>(c) & 15] = c;
+  for (char& entry : table.at) entry = static_cast<char>(0x80);
+  for (const char c : ITEM_SEPARATORS.at) table.at[static_cast<unsigned char>(c) & 15] = c;
   return table;
 }
-constexpr std::array<char, 16> SEPARATOR_TABLE = separator_table();
-constexpr bool table_holds_every_separator() {
-  for (const char c : syntax::ITEM_SEPARATORS) {
-    if (c < 0 || SEPARATOR_TABLE[static_cast<unsigned char>(c) & 15] != c) return false;
+constexpr Table<char, 16> SEPARATOR_TABLE = separator_table();
+consteval bool table_holds_every_separator() {
+  for (const char c : ITEM_SEPARATORS.at) {
+    if (c < 0 || SEPARATOR_TABLE.at[static_cast<unsigned char>(c) & 15] != c) return false;
   }
   return true;
 }
@@ -34,7 +32,7 @@ struct AVX2Columns {
   }
   static std::uint64_t separators(const char* p) {
     const __m256i table = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.data())));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.at)));
     std::uint64_t mask = 0;
     for (int block = 0; block < 2; ++block) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));

@@ -15,21 +15,21 @@ inline std::uint64_t gather(std::uint64_t high_bits) {
 struct PortableColumns {
   // The bytes of the eight characters at p equal to one of `set`, as bits.
   template <std::size_t N>
-  static std::uint64_t eight(const char* p, const std::array<char, N>& set) {
+  static std::uint64_t eight(const char* p, const Table<char, N>& set) {
     const std::uint64_t chunk = eight_at(p);
     std::uint64_t found = 0;
-    for (const char c : set) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
+    for (const char c : set.at) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
     return gather(found);
   }
   static std::uint64_t separators(const char* p) {
     std::uint64_t mask = 0;
     for (int block = 0; block < 8; ++block) {
-      mask |= eight(p + 8 * block, syntax::ITEM_SEPARATORS) << (8 * block);
+      mask |= eight(p + 8 * block, ITEM_SEPARATORS) << (8 * block);
     }
     return mask;
   }
   static std::uint64_t feeds(const char* p) {
-    constexpr std::array<char, 1> FEED = {'\n'};
+    constexpr Table<char, 1> FEED = {{'\n'}};
     std::uint64_t mask = 0;
     for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
     return mask;

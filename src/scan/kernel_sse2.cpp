@@ -13,7 +13,7 @@ struct SSE2Columns {
     for (int block = 0; block < 4; ++block) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
       __m128i found = _mm_setzero_si128();
-      for (const char c : syntax::ITEM_SEPARATORS) {
+      for (const char c : ITEM_SEPARATORS.at) {
         found = _mm_or_si128(found, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
       }
       mask |= bits(found) << (16 * block);

@@ -5,11 +5,14 @@
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
 // another's, everything here has internal linkage and takes from elsewhere
-// only compiler builtins, constants and the trivial accessors of std::array;
+// only compiler builtins and constants (the syntax tables copied into plain
+// arrays while compiling);
 // a date read afresh is read by a function compiled with the build's flags.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,9 +31,30 @@ inline std::uint64_t columns_before(std::ptrdiff_t n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
+// The syntax tables as plain arrays, copied while compiling: a kernel calls
+// no member of std::array, not even in a build without optimisation, where
+// such a member would be emitted as a weak function compiled for this
+// file's instruction set, which the linker could pick for every other file.
+template <class T, std::size_t N>
+struct Table {
+  T at[N];
+};
+template <class T, std::size_t N>
+consteval Table<T, N> table_of(const std::array<T, N>& source) {
+  Table<T, N> table{};
+  for (std::size_t i = 0; i < N; ++i) table.at[i] = source[i];
+  return table;
+}
+constexpr auto ITEM_SEPARATORS = table_of(syntax::ITEM_SEPARATORS);
+constexpr auto TIME_SEPARATORS = table_of(syntax::TIME_SEPARATORS);
+constexpr auto TIME_FIELDS = table_of(syntax::TIME_FIELDS);
+constexpr int TIME_FIELD_COUNT = static_cast<int>(syntax::TIME_FIELDS.size());
+constexpr auto EXPONENT_LETTERS = table_of(syntax::EXPONENT_LETTERS);
+constexpr auto POWERS_OF_TEN = table_of(syntax::EXACT_POWERS_OF_TEN);
+
 template <std::size_t N>
-constexpr bool one_of(char c, const std::array<char, N>& set) {
-  for (const char s : set) {
+constexpr bool one_of(char c, const Table<char, N>& set) {
+  for (const char s : set.at) {
     if (c == s) return true;
   }
   return false;
@@ -67,6 +91,21 @@ struct WrittenText {
   }
 };
 
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+
+// Eight characters from eight_at with each digit's byte holding its value,
+// below ten; any other byte then holds ten or more.
+inline std::uint64_t digit_values(std::uint64_t chunk) { return chunk ^ (ONES * '0'); }
+// The high bit of each byte of `values` (from digit_values) that is not a
+// digit. A carry may set the bit of a byte above one that is not a digit,
+// never of a byte below: the lowest byte marked is never a digit, and
+// digits alone mark none.
+inline std::uint64_t not_digits(std::uint64_t values) {
+  constexpr std::uint64_t TO_HIGH_BIT = ONES * (0x80 - 10);
+  return ((values + TO_HIGH_BIT) | values) & HIGH_BITS;
+}
+
 // --- the time of day, written hh:mm:ss -------------------------------------
 //
 // The steady time form as one 64-bit word, its first character in the
@@ -76,9 +115,9 @@ static_assert(syntax::STEADY_TIME_WIDTH == 8, "the steady time is read as one 64
 static_assert(syntax::TIME_FIELD_DIGITS == 2, "a field's tens and units are summed in one step");
 constexpr int TIME_FIELD_WIDTH = syntax::TIME_FIELD_DIGITS + 1;  // its digits and a separator
 constexpr std::uint64_t byte_at(int k) { return std::uint64_t{0xFF} << (8 * k); }
-constexpr std::uint64_t time_digit_bytes() {
+consteval std::uint64_t time_digit_bytes() {
   std::uint64_t bytes = 0;
-  for (int field = 0; field < static_cast<int>(syntax::TIME_FIELDS.size()); ++field) {
+  for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
     for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
       bytes |= byte_at(field * TIME_FIELD_WIDTH + digit);
     }
@@ -88,42 +127,59 @@ constexpr std::uint64_t time_digit_bytes() {
 constexpr std::uint64_t TIME_DIGITS = time_digit_bytes();
 static_assert(TIME_DIGITS == 0xFFFF00FFFF00FFFF);
 
-// A byte of `chunk` is zero in the result when it is a digit: its high half
-// is 3 and its low half stays below 10 after adding 6. A carry out of a byte
-// comes only from a byte that is not a digit, and can only make the byte
-// above it fail too, never pass.
-inline std::uint64_t non_digit_bytes(std::uint64_t chunk) {
-  constexpr std::uint64_t HIGH = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t SIX = 0x0606060606060606;
-  constexpr std::uint64_t THREES = 0x3333333333333333;
-  return ((chunk & HIGH) | (((chunk + SIX) & HIGH) >> 4)) ^ THREES;
+// Each field's value, once its tens and units are summed, stands in the
+// byte of its tens: the bytes of those values, the high bits of the same
+// bytes, and what each byte needs added to pass 127 exactly when the value
+// is above its field's highest.
+consteval std::uint64_t time_field_bytes(std::uint64_t (*per_field)(int)) {
+  std::uint64_t bytes = 0;
+  for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
+    bytes |= per_field(field) << (8 * TIME_FIELD_WIDTH * field);
+  }
+  return bytes;
 }
+constexpr std::uint64_t TIME_VALUES = time_field_bytes([](int) { return std::uint64_t{0xFF}; });
+constexpr std::uint64_t TIME_VALUE_HIGH_BITS =
+    time_field_bytes([](int) { return std::uint64_t{0x80}; });
+constexpr std::uint64_t TIME_VALUE_OVER = time_field_bytes(
+    [](int field) { return static_cast<std::uint64_t>(0x7F - TIME_FIELDS.at[field].highest); });
+static_assert(TIME_VALUES == 0x00FF0000FF0000FF);
+// The seconds are summed as ((hours * 60 + minutes) * 60 + seconds): each
+// field weighs a whole number of the next one's, and the last one second.
+static_assert(syntax::TIME_FIELDS.size() == 3 && syntax::TIME_FIELDS[2].seconds == 1 &&
+              syntax::TIME_FIELDS[0].seconds % syntax::TIME_FIELDS[1].seconds == 0);
+constexpr std::uint64_t FIRST_IN_SECOND =
+    static_cast<std::uint64_t>(syntax::TIME_FIELDS[0].seconds / syntax::TIME_FIELDS[1].seconds);
+constexpr std::uint64_t SECOND_IN_THIRD =
+    static_cast<std::uint64_t>(syntax::TIME_FIELDS[1].seconds);
+constexpr int SECOND_FIELD_SHIFT = 8 * TIME_FIELD_WIDTH;
+constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
 
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
 // characters there are not a valid time of that form.
 inline std::int32_t steady_time(const char* p) {
-  const std::uint64_t chunk = eight_at(p);
-  if ((non_digit_bytes(chunk) & TIME_DIGITS) != 0) return -1;
-  for (std::size_t field = 1; field < syntax::TIME_FIELDS.size(); ++field) {
-    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], syntax::TIME_SEPARATORS)) return -1;
+  const std::uint64_t values = digit_values(eight_at(p));
+  if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
+  for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
+    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], TIME_SEPARATORS)) return -1;
   }
   // Each digit's value in its byte; then each field's tens times ten plus
-  // its units in the byte of its tens (at most 99: no carry between bytes).
-  std::uint64_t d = (chunk & TIME_DIGITS) - (0x3030303030303030 & TIME_DIGITS);
+  // its units in the byte of its tens (at most 99: no carry between bytes,
+  // nor when the field's excess is added to test its range).
+  std::uint64_t d = values & TIME_DIGITS;
   d = d * 10 + (d >> 8);
-  std::int32_t seconds = 0;
-  for (std::size_t field = 0; field < syntax::TIME_FIELDS.size(); ++field) {
-    const auto value = static_cast<std::int32_t>((d >> (8 * TIME_FIELD_WIDTH * field)) & 0xFF);
-    if (value > syntax::TIME_FIELDS[field].highest) return -1;
-    seconds += value * syntax::TIME_FIELDS[field].seconds;
-  }
-  return seconds;
+  if (((d + TIME_VALUE_OVER) & TIME_VALUE_HIGH_BITS) != 0) return -1;
+  // One multiplication puts the first field times its weight in minutes
+  // plus the second in the byte of the second (nothing reaches it from
+  // below); the third is added after.
+  const std::uint64_t fields = d & TIME_VALUES;
+  const std::uint64_t minutes =
+      ((fields * ((FIRST_IN_SECOND << SECOND_FIELD_SHIFT) + 1)) >> SECOND_FIELD_SHIFT) &
+      ((std::uint64_t{1} << SECOND_FIELD_SHIFT) - 1);
+  return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
 }
 
 // --- the flow value ----------------------------------------------------------
-
-constexpr std::uint64_t ONES = 0x0101010101010101;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
 // The high bit of each byte of `chunk` that is zero, exactly (no false bits
 // from borrows, as the shorter well-known test has).
@@ -137,12 +193,12 @@ inline std::uint64_t first_bytes(int n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
 }
 
-// The value of the first n (1 to 8) characters of `chunk`, all digits: moved
-// to the top so that the bytes below them stand for leading zeros, then
-// summed pairwise in one multiplication per step (tens and units, then
+// The value of the first n (1 to 8) digit values of `values`, one a byte:
+// moved to the top so that the bytes below them stand for leading zeros,
+// then summed pairwise in one multiplication per step (tens and units, then
 // hundreds, then ten-thousands).
-inline std::uint64_t digits_value(std::uint64_t chunk, int n) {
-  std::uint64_t d = (chunk - 0x3030303030303030) << (8 * (8 - n));
+inline std::uint64_t digits_value(std::uint64_t values, int n) {
+  std::uint64_t d = values << (8 * (8 - n));
   d = d * 10 + (d >> 8);
   d = (((d & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32))) +
        (((d >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32)))) >>
@@ -159,23 +215,24 @@ inline bool short_decimal(const char* p, int length, double& value) {
   const int lead = minus ? 1 : 0;
   const int width = length - lead;
   if (width < 1 || width > 8) return false;
-  const std::uint64_t chunk = eight_at(p + lead);
-  const std::uint64_t in = first_bytes(width) & HIGH_BITS;
-  const std::uint64_t digits = zero_bytes(non_digit_bytes(chunk)) & in;
-  const std::uint64_t points = zero_bytes(chunk ^ (ONES * '.')) & in;
-  if ((digits | points) != in || (points & (points - 1)) != 0) return false;
+  const std::uint64_t values = digit_values(eight_at(p + lead));
+  const std::uint64_t others = not_digits(values) & first_bytes(width);
   int decimals = 0;
-  std::uint64_t packed = chunk;
-  if (points != 0) {
-    if (width == 1) return false;
-    // The characters after the point move down one place.
-    const int point = first_of(points) / 8;
+  std::uint64_t packed = values;
+  if (others != 0) {
+    // Only one point, and at least one digit beside it.
+    const int point = first_of(others) / 8;
+    if ((others & (others - 1)) != 0 || width == 1 ||
+        ((values >> (8 * point)) & 0xFF) != static_cast<unsigned char>('.' ^ '0')) {
+      return false;
+    }
+    // The digits after the point move down one place.
     decimals = width - 1 - point;
     const std::uint64_t before = first_bytes(point);
-    packed = (chunk & before) | ((chunk >> 8) & ~before);
+    packed = (values & before) | ((values >> 8) & ~before);
   }
-  const auto whole = static_cast<double>(digits_value(packed, width - (points != 0 ? 1 : 0)));
-  const double magnitude = whole / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(decimals)];
+  const auto whole = static_cast<double>(digits_value(packed, width - (others != 0 ? 1 : 0)));
+  const double magnitude = whole / POWERS_OF_TEN.at[decimals];
   value = minus ? -magnitude : magnitude;
   return true;
 }
@@ -210,7 +267,7 @@ inline bool exact_number(const char* p, int length, double& value) {
   if (digits == 0 || digits > syntax::MOST_EXACT_DIGITS) return false;
   int exponent = 0;
   if (q != end) {
-    if (!one_of(*q, syntax::EXPONENT_LETTERS)) return false;
+    if (!one_of(*q, EXPONENT_LETTERS)) return false;
     ++q;
     const bool negative = q != end && *q == '-';
     if (q != end && (*q == '+' || *q == '-')) ++q;
@@ -227,8 +284,7 @@ inline bool exact_number(const char* p, int length, double& value) {
   if (power < -syntax::LARGEST_EXACT_POWER || power > syntax::LARGEST_EXACT_POWER) return false;
   const auto exact = static_cast<double>(whole);
   const double magnitude =
-      power >= 0 ? exact * syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(power)]
-                 : exact / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+      power >= 0 ? exact * POWERS_OF_TEN.at[power] : exact / POWERS_OF_TEN.at[-power];
   value = minus ? -magnitude : magnitude;
   return true;
 }
@@ -237,6 +293,15 @@ static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
               "the mark is matched in either case by setting the lower-case bit");
 
 // --- the lines ---------------------------------------------------------------
+
+// The moment of a sample as one number, in the order of its day and then
+// its seconds of day (below 2 to the 17th).
+inline std::int64_t moment(std::int32_t day, std::int32_t seconds) {
+  return std::int64_t{day} * (std::int64_t{1} << 17) + seconds;
+}
+static_assert(syntax::TIME_FIELDS[0].seconds * (syntax::TIME_FIELDS[0].highest + 1) <= 1 << 17);
+// Below every moment: what the first sample of a group is held against.
+constexpr std::int64_t EARLIEST = INT64_MIN;
 
 // The line feeds from a place in the read buffer on, found 64 columns at a
 // time. Each line's end is then known without waiting for the line before
@@ -273,9 +338,10 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   std::int32_t* const days = group.days;
   std::int32_t* const seconds_of_day = group.seconds;
   double* const flows = group.flows;
-  // The last usable sample, which the next must not be earlier than.
-  std::int32_t last_day = count > 0 ? days[count - 1] : 0;
-  std::int32_t last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+  // The moment of the last usable sample, which the next must not be
+  // earlier than.
+  std::int64_t last_moment =
+      count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -288,7 +354,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     if (line_end == nullptr || line_end - p >= 64) break;
     const auto feed = static_cast<int>(line_end - p);
     const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
-    const std::uint64_t items = ~Columns::separators(p) & columns_before(length);
+    // Shorter than 64 columns: its mask needs no test for a whole word.
+    const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
     std::uint64_t starts = items & ~(items << 1);
     std::uint64_t ends = items & ~(items >> 1);
     if (count_of(starts) < 4) break;  // blank, or a message
@@ -310,8 +377,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       id = WrittenText(group.written, group.written_length);
       collecting = group.collecting;
       count = group.count;
-      last_day = count > 0 ? days[count - 1] : 0;
-      last_seconds = count > 0 ? seconds_of_day[count - 1] : 0;
+      last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
     }
     if (collecting) {
       if (count == capacity) break;
@@ -364,13 +430,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
       if (!excluded) {
         // A sample earlier than the one before it brings a warning.
-        if (count > 0 && (day < last_day || (day == last_day && seconds < last_seconds))) break;
+        const std::int64_t this_moment = moment(day, seconds);
+        if (this_moment < last_moment) break;
         days[count] = day;
         seconds_of_day[count] = seconds;
         flows[count] = value;
         ++count;
-        last_day = day;
-        last_seconds = seconds;
+        last_moment = this_moment;
       }
     }
     ++lines;
