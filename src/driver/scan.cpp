@@ -26,9 +26,7 @@ namespace {
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;
 
-void warn(const std::string& text) {
-  if (console.err != nullptr) *console.err << "teklind: warning: " << text << '\n' << std::flush;
-}
+void warn(const std::string& text) { console_warning(text); }
 
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 

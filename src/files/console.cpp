@@ -45,6 +45,12 @@ void console_line(std::string_view text, int failure_status) {
 
 void console_empty_line() { console_line({}, EXIT_OUTPUT_FAILED); }
 
+void console_warning(std::string_view text) {
+  if (console.err == nullptr) return;
+  wipe_passing_line();
+  *console.err << "teklind: warning: " << text << '\n' << std::flush;
+}
+
 void console_prompt(std::string_view prompt, Completion completion) {
   wipe_passing_line();
   if (console.editor != nullptr) {

@@ -54,6 +54,9 @@ inline Console console;
 void console_line(std::string_view text, int failure_status);
 // Writes an empty line.
 void console_empty_line();
+// Writes "teklind: warning: " and `text` as one line on standard error,
+// clear of any passing line. A warning never changes how the run ends.
+void console_warning(std::string_view text);
 // Writes a prompt, leaving the cursor on its line, and flushes it. With an
 // editor the prompt is shown by the editor when the reply is read.
 void console_prompt(std::string_view prompt, Completion completion = Completion::none);
