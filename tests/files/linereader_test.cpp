@@ -42,12 +42,22 @@ class FileInput {
   int fd_ = -1;
 };
 
+struct LinesCase {
+  std::string text;
+  std::vector<std::string> lines;
+};
+
+// The same lines from a text held in memory and from a file.
+void expect_lines_both_ways(const LinesCase& c) {
+  auto memory = LineReader::from_text(c.text, "text");
+  EXPECT_EQ(all_lines(*memory, 300), c.lines) << c.text;
+  FileInput file(c.text);
+  LineReader reader(file.fd(), true, "file");
+  EXPECT_EQ(all_lines(reader, 300), c.lines) << c.text;
+}
+
 TEST(LineReader, TerminatorsAndLastLine) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
+  const LinesCase cases[] = {
       {"", {}},
       {"a\nb\n", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
@@ -58,13 +68,7 @@ TEST(LineReader, TerminatorsAndLastLine) {
       {std::string("n\0l\n", 4), {std::string("n\0l", 3)}},
       {"tab\there\n", {"tab\there"}},
   };
-  for (const Case& c : cases) {
-    auto memory = LineReader::from_text(c.text, "text");
-    EXPECT_EQ(all_lines(*memory, 300), c.lines) << c.text;
-    FileInput file(c.text);
-    LineReader reader(file.fd(), true, "file");
-    EXPECT_EQ(all_lines(reader, 300), c.lines) << c.text;
-  }
+  for (const LinesCase& c : cases) expect_lines_both_ways(c);
 }
 
 TEST(LineReader, LongLinesAreCutAndTheRestSkipped) {
@@ -109,11 +113,7 @@ TEST(LineReader, ReadFailureEndsTheRunWithStatus2) {
 }
 
 TEST(LineReader, ByteOrderMarkOnlyAtTheVeryStart) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
+  const LinesCase cases[] = {
       {"\xEF\xBB\xBF"
        "a\nb\n",
        {"a", "b"}},
@@ -127,13 +127,7 @@ TEST(LineReader, ByteOrderMarkOnlyAtTheVeryStart) {
         "\xEF\xBB\xBF"
         "b"}},  // not at the start
   };
-  for (const Case& c : cases) {
-    auto memory = LineReader::from_text(c.text, "text");
-    EXPECT_EQ(all_lines(*memory, 300), c.lines) << c.text;
-    FileInput file(c.text);
-    LineReader reader(file.fd(), true, "file");
-    EXPECT_EQ(all_lines(reader, 300), c.lines) << c.text;
-  }
+  for (const LinesCase& c : cases) expect_lines_both_ways(c);
 }
 
 TEST(LineReader, FileCutShortWhileBeingReadIsAReadFailure) {
