@@ -8,9 +8,6 @@
 // Input: the dates file, a line "%%%%", then the site sample file. Without
 // that line the whole input is the dates file and the site sample file is
 // empty.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +20,7 @@
 #include "driver/teklind.h"
 #include "fuzz_check.h"
 #include "support/shared_state.h"
+#include "support/temp_dir.h"
 
 namespace teklind::fuzz {
 namespace {
@@ -35,19 +33,14 @@ std::filesystem::path run_directory;
 
 void remove_run_directory() {
   std::error_code ignored;
-  std::filesystem::current_path("/", ignored);
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
   std::filesystem::remove_all(run_directory, ignored);
 }
 
 void write_file(const char* name, std::string_view content) {
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  FUZZ_CHECK(fd >= 0);
-  while (!content.empty()) {
-    const ssize_t n = ::write(fd, content.data(), content.size());
-    FUZZ_CHECK(n > 0);
-    content.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  FUZZ_CHECK(out.flush().good());
 }
 
 std::string read_file(const char* name) {
@@ -112,9 +105,7 @@ void make_paths_absolute(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   using namespace teklind::fuzz;
   make_paths_absolute(argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "teklind-fuzz-XXXXXX").string();
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-  run_directory = pattern;
+  run_directory = teklind::testing::make_temp_dir("teklind-fuzz-");
   std::filesystem::current_path(run_directory);
   std::atexit(remove_run_directory);
   write_file("settings.fig", "date = dd/mm/yyyy\n");
@@ -132,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split == std::string_view::npos ? std::string_view{} : input.substr(split + SEPARATOR.size());
   write_file("dates.txt", dates);
   write_file("flows.txt", flows);
-  ::unlink("volumes.txt");
+  std::filesystem::remove("volumes.txt");
 
   testing::reset_shared_state();
   testing::FakeConsole console(REPLIES);

@@ -6,12 +6,10 @@
 // Input: a first line naming the site asked for (two requests on it, one
 // within the first two hours of 1 January 2000 and one over the whole of
 // that year), then the site sample file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +18,7 @@
 #include "driver/scan.h"
 #include "fuzz_check.h"
 #include "support/scan_outcome.h"
+#include "support/temp_dir.h"
 #include "text/casetran.h"
 #include "text/dateorder.h"
 
@@ -34,7 +33,7 @@ SampleTable samples;
 
 void remove_run_directory() {
   std::error_code ignored;
-  std::filesystem::current_path("/", ignored);
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
   std::filesystem::remove_all(run_directory, ignored);
 }
 
@@ -44,9 +43,7 @@ void remove_run_directory() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace teklind;
   using namespace teklind::fuzz;
-  std::string pattern = (std::filesystem::temp_directory_path() / "teklind-scan-XXXXXX").string();
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-  run_directory = pattern;
+  run_directory = testing::make_temp_dir("teklind-scan-");
   std::atexit(remove_run_directory);
   samples.days = std::make_unique<std::int32_t[]>(MAXSAMP);
   samples.seconds = std::make_unique<std::int32_t[]>(MAXSAMP);
@@ -64,14 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lf == std::string_view::npos ? std::string_view{} : input.substr(lf + 1);
 
   const std::filesystem::path file = run_directory / FILE_NAME;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  FUZZ_CHECK(fd >= 0);
-  for (std::string_view rest = flows; !rest.empty();) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    FUZZ_CHECK(n > 0);
-    rest.remove_prefix(static_cast<std::size_t>(n));
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(flows.data(), static_cast<std::streamsize>(flows.size()));
+    FUZZ_CHECK(out.flush().good());
   }
-  ::close(fd);
 
   RequestTable requests;
   for (const auto& [first, first_seconds, second, second_seconds] :

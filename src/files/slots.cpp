@@ -56,10 +56,10 @@ bool install(std::int32_t slot, int fd, std::string_view name, bool allow_direct
   return true;
 }
 
-[[noreturn]] void write_failed(const OpenFile& file) {
+[[noreturn]] void write_failed(const OpenFile& file, const std::string& reason) {
   RunEnd end;
   end.exit_status = EXIT_OUTPUT_FAILED;
-  end.error_report = "teklind: cannot write file " + file.name + ": " + platform::last_error_text();
+  end.error_report = "teklind: cannot write file " + file.name + ": " + reason;
   throw end;
 }
 
@@ -101,7 +101,7 @@ void finish_output_slot(std::int32_t slot) {
   std::unique_ptr<OpenFile> file = std::move(entry(slot));
   if (!file) REPORT_CALL_ERROR("FILE SLOT");
   const int fd = std::exchange(file->fd, -1);
-  if (!platform::close_file(fd)) write_failed(*file);
+  if (!platform::close_file(fd)) write_failed(*file, platform::last_error_text());
 }
 
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
@@ -120,10 +120,7 @@ void slot_write(std::int32_t slot, std::string_view text) {
     // empty (a device has nothing to take back).
     const std::string reason = platform::last_error_text();
     platform::truncate_empty(file.fd);
-    RunEnd end;
-    end.exit_status = EXIT_OUTPUT_FAILED;
-    end.error_report = "teklind: cannot write file " + file.name + ": " + reason;
-    throw end;
+    write_failed(file, reason);
   }
 }
 

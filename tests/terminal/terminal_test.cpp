@@ -202,12 +202,7 @@ TEST_F(Terminal, TabCompletesAFileNameAtTheSiteSamplePrompt) {
   ASSERT_TRUE(run.wait_for(UNIT_PROMPT)) << run.output();
   // At the time-unit prompt Tab offers no file name: "f" is asked again.
   run.type("f\t\r");
-  ASSERT_TRUE(run.wait_for(UNIT_PROMPT)) << run.output();
-  run.type("s\r");
-  ASSERT_TRUE(run.wait_for(DATES_PROMPT)) << run.output();
-  run.type("dates.txt\r");
-  ASSERT_TRUE(run.wait_for(VOLUME_PROMPT)) << run.output();
-  run.type("vol.txt\r");
+  answer_the_rest(run);
   ASSERT_TRUE(run.wait_for(" - file vol.txt written ok.")) << run.output();
   EXPECT_EQ(run.finish(), 0);
 
