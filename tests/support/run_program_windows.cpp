@@ -150,10 +150,23 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
   for (const std::string& argument : setup.args) append_argument(command, wide(argument));
   std::wstring environment = environment_with(setup.env);
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(), paths.work.c_str(),
-                        &startup, &process)) {
-    throw std::runtime_error("CreateProcessW failed for " + PROGRAM.string());
+  // Under Wine a start now and then fails for no reason of the program's
+  // (seen once in some thousand starts while other tests start theirs): a
+  // few more tries tell that from a program that cannot be started at all.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE,
+                         CREATE_UNICODE_ENVIRONMENT, environment.data(), paths.work.c_str(),
+                         &startup, &process)) {
+      error = 0;
+      break;
+    }
+    error = ::GetLastError();
+    ::Sleep(200);
+  }
+  if (error != 0) {
+    throw std::runtime_error("CreateProcessW failed for " + PROGRAM.string() + " (error " +
+                             std::to_string(error) + ")");
   }
   ::CloseHandle(process.hThread);
   ::WaitForSingleObject(process.hProcess, INFINITE);
