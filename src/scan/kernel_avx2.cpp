@@ -49,6 +49,11 @@ struct AVX2Columns {
     }
     return mask;
   }
+  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(a, b)))) == 0;
+  }
 };
 
 }  // namespace

@@ -34,6 +34,14 @@ struct PortableColumns {
     for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
     return mask;
   }
+  // `columns` marks the first few columns (one at least): eight compared at once.
+  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+    const int width = 32 - __builtin_clz(columns);
+    for (int k = 0; k < width; k += 8) {
+      if (((eight_at(p + k) ^ eight_at(q + k)) & first_bytes(width - k)) != 0) return false;
+    }
+    return true;
+  }
 };
 
 }  // namespace

@@ -28,6 +28,15 @@ struct SSE2Columns {
     }
     return mask;
   }
+  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+    std::uint64_t equal = 0;
+    for (int block = 0; block < 2; ++block) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * block));
+      equal |= bits(_mm_cmpeq_epi8(a, b)) << (16 * block);
+    }
+    return (columns & ~equal) == 0;
+  }
 };
 
 }  // namespace

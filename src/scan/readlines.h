@@ -59,6 +59,14 @@ constexpr bool one_of(char c, const Table<char, N>& set) {
   }
   return false;
 }
+// Whether each byte is one of a set, looked up in one step.
+template <std::size_t N>
+consteval Table<bool, 256> byte_set(const Table<char, N>& set) {
+  Table<bool, 256> bytes{};
+  for (int b = 0; b < 256; ++b) bytes.at[b] = one_of(static_cast<char>(b), set);
+  return bytes;
+}
+constexpr auto IS_TIME_SEPARATOR = byte_set(TIME_SEPARATORS);
 
 // Eight characters from p as one number, the first in the lowest byte,
 // whatever the machine's byte order.
@@ -161,7 +169,9 @@ inline std::int32_t steady_time(const char* p) {
   const std::uint64_t values = digit_values(eight_at(p));
   if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
   for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
-    if (!one_of(p[field * TIME_FIELD_WIDTH - 1], TIME_SEPARATORS)) return -1;
+    if (!IS_TIME_SEPARATOR.at[static_cast<unsigned char>(p[field * TIME_FIELD_WIDTH - 1])]) {
+      return -1;
+    }
   }
   // Each digit's value in its byte; then each field's tens times ten plus
   // its units in the byte of its tens (at most 99: no carry between bytes,
@@ -327,8 +337,63 @@ struct FeedScan {
   }
 };
 
+// Where the items of a line stand, read from its item mask (one bit a
+// column that is no separator). The lines of a file are mostly laid out
+// alike, whatever their separators: a line whose mask is the one before's
+// has its items in the same columns, and its mask is not read again.
+struct ItemColumns {
+  std::uint64_t items = ~std::uint64_t{0};  // no line has this mask: none read yet
+  std::int32_t id_column = 0;
+  std::int32_t id_length = 0;
+  std::int32_t date_column = 0;
+  std::int32_t date_length = 0;
+  std::int32_t time_column = 0;
+  std::int32_t value_column = 0;
+  std::int32_t value_length = 0;
+  std::int32_t mark_column = -1;  // a one-character fifth item; -1: no fifth item
+  bool steady_time = false;       // the time is written hh:mm:ss
+  bool bad_fifth = false;         // a fifth item of more than one character
+  // The columns before the time when they lie within the first 32, else 0:
+  // a line that starts as the one before, in these, has its identifier
+  // and its date.
+  std::uint32_t start = 0;
+
+  // False for a line of fewer than four items (blank, or a message) or an
+  // identifier too long: the plain reading takes it.
+  bool read(std::uint64_t line_items) {
+    std::uint64_t starts = line_items & ~(line_items << 1);
+    std::uint64_t ends = line_items & ~(line_items >> 1);
+    if (count_of(starts) < 4) return false;
+    std::int32_t first[4];
+    std::int32_t length[4];
+    for (int k = 0; k < 4; ++k) {
+      first[k] = first_of(starts);
+      length[k] = first_of(ends) - first[k] + 1;
+      starts = drop_first(starts);
+      ends = drop_first(ends);
+    }
+    if (length[0] > syntax::LONGEST_SITE_ID) return false;
+    items = line_items;
+    id_column = first[0];
+    id_length = length[0];
+    date_column = first[1];
+    date_length = length[1];
+    time_column = first[2];
+    steady_time = length[2] == syntax::STEADY_TIME_WIDTH;
+    value_column = first[3];
+    value_length = length[3];
+    // The mark x stands alone as the fifth item; items after it are not read.
+    mark_column = starts != 0 ? first_of(starts) : -1;
+    bad_fifth = starts != 0 && first_of(starts) != first_of(ends);
+    start = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
+    return true;
+  }
+};
+
 // One bit a column, for the 64 columns from p: `Columns::separators(p)`
-// marks the item separators and `Columns::feeds(p)` the line feeds.
+// marks the item separators and `Columns::feeds(p)` the line feeds;
+// `Columns::same_start(p, q, columns)` tells whether the lines at p and q
+// have the same characters in the columns marked (within the first 32).
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   WrittenText id(group.written, group.written_length);
@@ -345,6 +410,12 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
+  ItemColumns layout;
+  // The line before, when it was taken as a sample of the group and laid
+  // out as this one: a line that starts as it did has its identifier, the
+  // group's, and its date, of the day in hand.
+  const char* previous = nullptr;
+
   Reading reading;
   std::int64_t lines = 0;
   FeedScan<Columns> feeds(p, end);
@@ -356,75 +427,57 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
-    std::uint64_t starts = items & ~(items << 1);
-    std::uint64_t ends = items & ~(items >> 1);
-    if (count_of(starts) < 4) break;  // blank, or a message
-
-    const int id_column = first_of(starts);
-    const int id_length = first_of(ends) - id_column + 1;
-    if (id_length > syntax::LONGEST_SITE_ID) break;
-    if (id_length != id.length || !id.at(p + id_column)) {
-      if (group.rules == nullptr) {
-        reading.stop = Stop::OtherIdentifier;
-        reading.id_column = id_column;
-        reading.id_length = id_length;
-        break;
-      }
-      // The group rules decide here, and the line is then taken as a line
-      // of the group they leave in hand.
-      group.count = count;
-      group.rules->other_identifier(p + id_column, id_length, lines);
-      id = WrittenText(group.written, group.written_length);
-      collecting = group.collecting;
-      count = group.count;
-      last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
+    if (items != layout.items) {
+      if (!layout.read(items)) break;
+      previous = nullptr;
     }
-    if (collecting) {
-      if (count == capacity) break;
-      starts = drop_first(starts);
-      ends = drop_first(ends);
-      const int date_column = first_of(starts);
-      const int date_length = first_of(ends) - date_column + 1;
-      starts = drop_first(starts);
-      ends = drop_first(ends);
-      const int time_column = first_of(starts);
-      const int time_length = first_of(ends) - time_column + 1;
-      starts = drop_first(starts);
-      ends = drop_first(ends);
-      const int value_column = first_of(starts);
-      const int value_length = first_of(ends) - value_column + 1;
-      starts = drop_first(starts);
-      ends = drop_first(ends);
-      // The mark x, alone as the fifth item; items after it are not read.
-      const bool excluded = starts != 0;
-      if (excluded && (first_of(starts) != first_of(ends) ||
-                       (p[first_of(starts)] | 0x20) != syntax::EXCLUSION_MARK)) {
-        break;
-      }
 
-      if (date_length != date.length || !date.at(p + date_column)) {
-        // Another date: read afresh, and remembered when it is short enough;
-        // a bad date is left to the plain reading, which gives its message.
-        if (!read_sample_day(p + date_column, date_length, day)) {
+    if (previous == nullptr || !Columns::same_start(p, previous, layout.start)) {
+      if (layout.id_length != id.length || !id.at(p + layout.id_column)) {
+        if (group.rules == nullptr) {
+          reading.stop = Stop::OtherIdentifier;
+          reading.id_column = layout.id_column;
+          reading.id_length = layout.id_length;
           break;
         }
-        if (date_length <= 16) {
+        // The group rules decide here, and the line is then taken as a
+        // line of the group they leave in hand.
+        group.count = count;
+        group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
+        id = WrittenText(group.written, group.written_length);
+        collecting = group.collecting;
+        count = group.count;
+        last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
+      }
+      if (collecting && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
+        // Another date: read afresh, and remembered when it is short
+        // enough; a bad date is left to the plain reading, which gives its
+        // message.
+        const char* const text = p + layout.date_column;
+        if (!read_sample_day(text, layout.date_length, day)) break;
+        if (layout.date_length <= 16) {
           std::memset(dates.text, 0, sizeof dates.text);
-          std::memcpy(dates.text, p + date_column, static_cast<std::size_t>(date_length));
-          dates.length = date_length;
+          std::memcpy(dates.text, text, static_cast<std::size_t>(layout.date_length));
+          dates.length = layout.date_length;
           dates.day = day;
           date = WrittenText(dates.text, dates.length);
         }
       }
-      if (time_length != syntax::STEADY_TIME_WIDTH) break;
-      const std::int32_t seconds = steady_time(p + time_column);
+    }
+    previous = nullptr;
+    if (collecting) {
+      if (count == capacity || !layout.steady_time || layout.bad_fifth) break;
+      const bool excluded = layout.mark_column >= 0;
+      if (excluded && (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) break;
+      const std::int32_t seconds = steady_time(p + layout.time_column);
       if (seconds < 0) break;
       // A short decimal is far above the lowest sample value; only a
       // value with an exponent needs the test, which then need not wait
       // for every value's division.
       double value = 0.0;
-      if (!short_decimal(p + value_column, value_length, value) &&
-          (!exact_number(p + value_column, value_length, value) ||
+      const char* const value_text = p + layout.value_column;
+      if (!short_decimal(value_text, layout.value_length, value) &&
+          (!exact_number(value_text, layout.value_length, value) ||
            value < syntax::LOWEST_SAMPLE_VALUE)) {
         break;
       }
@@ -438,6 +491,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         ++count;
         last_moment = this_moment;
       }
+      if (layout.start != 0) previous = p;
     }
     ++lines;
     p += feed + 1;
