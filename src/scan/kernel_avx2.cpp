@@ -30,18 +30,20 @@ struct AVX2Columns {
   static std::uint64_t bits(__m256i m) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
   }
-  static std::uint64_t separators(const char* p) {
-    const __m256i table = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.at)));
-    std::uint64_t mask = 0;
-    for (int block = 0; block < 2; ++block) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
-      // A byte with its high bit set looks up zero, which is no separator.
-      mask |= bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)) << (32 * block);
-    }
-    return mask;
+  // The look-up table in both lanes, loaded once for a whole reading.
+  const __m256i table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.at)));
+
+  // A byte with its high bit set looks up zero, which is no separator.
+  std::uint64_t separators32(const char* p) const {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v));
   }
-  static std::uint64_t feeds(const char* p) {
+  std::uint64_t separators(const char* p) const {
+    return separators32(p) | (separators32(p + 32) << 32);
+  }
+  std::uint64_t head_separators(const char* p) const { return separators32(p); }
+  std::uint64_t feeds(const char* p) const {
     std::uint64_t mask = 0;
     for (int block = 0; block < 2; ++block) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
@@ -49,7 +51,7 @@ struct AVX2Columns {
     }
     return mask;
   }
-  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+  bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(a, b)))) == 0;

@@ -21,21 +21,28 @@ struct PortableColumns {
     for (const char c : set.at) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
     return gather(found);
   }
-  static std::uint64_t separators(const char* p) {
+  std::uint64_t separators(const char* p) const {
     std::uint64_t mask = 0;
     for (int block = 0; block < 8; ++block) {
       mask |= eight(p + 8 * block, ITEM_SEPARATORS) << (8 * block);
     }
     return mask;
   }
-  static std::uint64_t feeds(const char* p) {
+  std::uint64_t head_separators(const char* p) const {
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 4; ++block) {
+      mask |= eight(p + 8 * block, ITEM_SEPARATORS) << (8 * block);
+    }
+    return mask;
+  }
+  std::uint64_t feeds(const char* p) const {
     constexpr Table<char, 1> FEED = {{'\n'}};
     std::uint64_t mask = 0;
     for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
     return mask;
   }
   // `columns` marks the first few columns (one at least): eight compared at once.
-  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+  bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const int width = 32 - __builtin_clz(columns);
     for (int k = 0; k < width; k += 8) {
       if (((eight_at(p + k) ^ eight_at(q + k)) & first_bytes(width - k)) != 0) return false;

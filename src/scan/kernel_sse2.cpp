@@ -8,9 +8,9 @@ namespace {
 
 struct SSE2Columns {
   static std::uint64_t bits(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
-  static std::uint64_t separators(const char* p) {
+  std::uint64_t separators(const char* p, int blocks = 4) const {
     std::uint64_t mask = 0;
-    for (int block = 0; block < 4; ++block) {
+    for (int block = 0; block < blocks; ++block) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
       __m128i found = _mm_setzero_si128();
       for (const char c : ITEM_SEPARATORS.at) {
@@ -20,7 +20,8 @@ struct SSE2Columns {
     }
     return mask;
   }
-  static std::uint64_t feeds(const char* p) {
+  std::uint64_t head_separators(const char* p) const { return separators(p, 2); }
+  std::uint64_t feeds(const char* p) const {
     std::uint64_t mask = 0;
     for (int block = 0; block < 4; ++block) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
@@ -28,7 +29,7 @@ struct SSE2Columns {
     }
     return mask;
   }
-  static bool same_start(const char* p, const char* q, std::uint32_t columns) {
+  bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     std::uint64_t equal = 0;
     for (int block = 0; block < 2; ++block) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));

@@ -77,6 +77,21 @@ inline std::uint64_t eight_at(const char* p) {
   return chunk;
 }
 
+// The bytes that count of a text of n characters (0 to 16), as two words
+// from eight_at: one look-up, where a group starts on every line.
+struct TextMasks {
+  std::uint64_t low, high;
+};
+consteval std::uint64_t byte_mask(int n) {
+  return n <= 0 ? 0 : n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+consteval Table<TextMasks, 17> text_masks() {
+  Table<TextMasks, 17> table{};
+  for (int n = 0; n <= 16; ++n) table.at[n] = {byte_mask(n), byte_mask(n - 8)};
+  return table;
+}
+constexpr Table<TextMasks, 17> TEXT_MASKS = text_masks();
+
 // A text of at most 16 characters (an identifier as written, a date),
 // ready to be compared with the characters at a place in the read buffer.
 struct WrittenText {
@@ -84,14 +99,11 @@ struct WrittenText {
   std::uint64_t low_mask, high_mask;  // the bytes that count
   std::int32_t length;
 
-  static std::uint64_t bytes_below(std::int32_t n) {
-    return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-  }
   WrittenText(const char (&text)[16], std::int32_t n)
       : low(eight_at(text)),
         high(eight_at(text + 8)),
-        low_mask(bytes_below(n)),
-        high_mask(n > 8 ? bytes_below(n - 8) : 0),
+        low_mask(TEXT_MASKS.at[n].low),
+        high_mask(TEXT_MASKS.at[n].high),
         length(n) {}
   // Whether the `length` characters at p are the text; 16 from p readable.
   bool at(const char* p) const {
@@ -164,14 +176,20 @@ constexpr int SECOND_FIELD_SHIFT = 8 * TIME_FIELD_WIDTH;
 constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
 
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
-// characters there are not a valid time of that form.
-inline std::int32_t steady_time(const char* p) {
-  const std::uint64_t values = digit_values(eight_at(p));
+// characters there are not a valid time of that form. `separators` holds
+// the separators of the last valid time at their places (0: none yet):
+// the times of a file are mostly written with the same ones.
+inline std::int32_t steady_time(const char* p, std::uint64_t& separators) {
+  const std::uint64_t chunk = eight_at(p);
+  const std::uint64_t values = digit_values(chunk);
   if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
-  for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
-    if (!IS_TIME_SEPARATOR.at[static_cast<unsigned char>(p[field * TIME_FIELD_WIDTH - 1])]) {
-      return -1;
+  if ((chunk & ~TIME_DIGITS) != separators) {
+    for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
+      if (!IS_TIME_SEPARATOR.at[static_cast<unsigned char>(p[field * TIME_FIELD_WIDTH - 1])]) {
+        return -1;
+      }
     }
+    separators = chunk & ~TIME_DIGITS;
   }
   // Each digit's value in its byte; then each field's tens times ten plus
   // its units in the byte of its tens (at most 99: no carry between bytes,
@@ -318,18 +336,19 @@ constexpr std::int64_t EARLIEST = INT64_MIN;
 // it to be split, so that the processor can work on several lines at once.
 template <class Columns>
 struct FeedScan {
+  const Columns& columns;
   const char* block;
   const char* end;
   std::uint64_t feeds;
 
-  FeedScan(const char* p, const char* limit)
-      : block(p), end(limit), feeds(Columns::feeds(p) & columns_before(limit - p)) {}
+  FeedScan(const Columns& c, const char* p, const char* limit)
+      : columns(c), block(p), end(limit), feeds(c.feeds(p) & columns_before(limit - p)) {}
   // The next line feed before `end`, or null.
   const char* next() {
     while (feeds == 0) {
       block += 64;
       if (block >= end) return nullptr;
-      feeds = Columns::feeds(block) & columns_before(end - block);
+      feeds = columns.feeds(block) & columns_before(end - block);
     }
     const char* const feed = block + first_of(feeds);
     feeds = drop_first(feeds);
@@ -390,9 +409,40 @@ struct ItemColumns {
   }
 };
 
-// One bit a column, for the 64 columns from p: `Columns::separators(p)`
-// marks the item separators and `Columns::feeds(p)` the line feeds;
-// `Columns::same_start(p, q, columns)` tells whether the lines at p and q
+// The line's length without the carriage return of a CR LF end.
+inline int line_length(const char* p, const char* line_end) {
+  const auto feed = static_cast<int>(line_end - p);
+  return feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
+}
+
+// Passes over the lines from p, the first ending at line_end, while they
+// are lines of a group no request names, which are checked only for their
+// item count and their identifier. Mostly four items start within a line's
+// first 32 columns, the first of them the group's identifier as written,
+// in the first column: the rest of the line is then not looked at.
+// Returns the end of the first line that needs more, with p at its start,
+// or null where no whole line of fewer than 64 columns is left.
+template <class Columns>
+const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const WrittenText& id,
+                      const char*& p, const char* line_end, std::int64_t& lines) {
+  for (;;) {
+    const std::uint64_t head = ~columns.head_separators(p) &
+                               ((std::uint64_t{1} << line_length(p, line_end)) - 1) & 0xFFFFFFFF;
+    if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 ||
+        count_of(head & ~(head << 1)) < 4 || !id.at(p)) {
+      return line_end;
+    }
+    ++lines;
+    p = line_end + 1;
+    line_end = feeds.next();
+    if (line_end == nullptr || line_end - p >= 64) return nullptr;
+  }
+}
+
+// One bit a column, for the 64 columns from p: `columns.separators(p)`
+// marks the item separators and `columns.feeds(p)` the line feeds;
+// `columns.head_separators(p)` the item separators of the first 32;
+// `columns.same_start(p, q, marked)` tells whether the lines at p and q
 // have the same characters in the columns marked (within the first 32).
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
@@ -411,6 +461,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   std::int32_t day = dates.day;
 
   ItemColumns layout;
+  std::uint64_t time_separators = 0;
   // The line before, when it was taken as a sample of the group and laid
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
@@ -418,21 +469,27 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
 
   Reading reading;
   std::int64_t lines = 0;
-  FeedScan<Columns> feeds(p, end);
+  // Its constants, made once: a kernel keeps them in registers.
+  const Columns columns;
+  FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
     // The line must end within 64 columns, before the end of the bytes read.
-    const char* const line_end = feeds.next();
+    const char* line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
+    if (!collecting) {
+      line_end = pass_over(columns, feeds, id, p, line_end, lines);
+      if (line_end == nullptr) break;
+    }
     const auto feed = static_cast<int>(line_end - p);
     const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
     // Shorter than 64 columns: its mask needs no test for a whole word.
-    const std::uint64_t items = ~Columns::separators(p) & ((std::uint64_t{1} << length) - 1);
+    const std::uint64_t items = ~columns.separators(p) & ((std::uint64_t{1} << length) - 1);
     if (items != layout.items) {
       if (!layout.read(items)) break;
       previous = nullptr;
     }
 
-    if (previous == nullptr || !Columns::same_start(p, previous, layout.start)) {
+    if (previous == nullptr || !columns.same_start(p, previous, layout.start)) {
       if (layout.id_length != id.length || !id.at(p + layout.id_column)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
@@ -469,7 +526,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (count == capacity || !layout.steady_time || layout.bad_fifth) break;
       const bool excluded = layout.mark_column >= 0;
       if (excluded && (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) break;
-      const std::int32_t seconds = steady_time(p + layout.time_column);
+      const std::int32_t seconds = steady_time(p + layout.time_column, time_separators);
       if (seconds < 0) break;
       // A short decimal is far above the lowest sample value; only a
       // value with an exponent needs the test, which then need not wait
