@@ -214,7 +214,12 @@ class SiteSampleScan final : private scan::GroupRules {
       return place[0];
     }
     place[1] = place[0];
-    Spelling& spelling = place[0];
+    learn(place[0], written);
+    return place[0];
+  }
+  // Kept apart from the look-up above, which runs on every line of a file
+  // of interleaved sites, so that it stays short.
+  [[gnu::noinline]] void learn(Spelling& spelling, const Written& written) {
     spelling.written = written;
     char text[16];
     written.copy_to(text);
@@ -222,7 +227,6 @@ class SiteSampleScan final : private scan::GroupRules {
     CASETRANS(spelling.site, "hi");
     const auto found = sites_.find(std::string(spelling.site.view()));
     spelling.record = found == sites_.end() ? nullptr : &found->second;
-    return spelling;
   }
 
   // Reads the line as the next sample of the group; a line marked x is
@@ -268,7 +272,7 @@ class SiteSampleScan final : private scan::GroupRules {
     integrate(site, group_.count, group_.days, group_.seconds, group_.flows);
   }
 
-  void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
+  [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
                  const std::int32_t* seconds, const double* flows) {
     const SampleColumns columns{count, days, seconds, flows,
                                 samples_in_time_order(count, days, seconds)};

@@ -234,11 +234,52 @@ inline std::uint64_t digits_value(std::uint64_t values, int n) {
   return d;
 }
 
+// Where the sign and the point of a short decimal stand. The flows of a
+// file are mostly written alike (7.670, 5.392, 12.040), or in a few forms
+// of different lengths: a value of the form last read at its length needs
+// its sign and point neither found nor checked again.
+struct DecimalForm {
+  std::int32_t length = 0;     // its characters, at most 8; 0: no form yet
+  std::uint64_t marks = 0;     // the high bits of the bytes of its sign and point
+  std::uint64_t mark_text = 0;  // its sign and point, in their bytes
+  std::uint64_t mark_bytes = 0;
+  std::int32_t lead = 0;        // 1 after a sign
+  std::uint64_t before = 0;     // after the sign, the bytes of the digits before the point
+  std::int32_t digits = 0;
+  double scale = 1;  // ten to the number of decimals
+  bool minus = false;
+};
+
+// The value of the `length` characters at p when they are of the form
+// of the short decimal of that length read last (`forms`, by length);
+// false for any other text.
+inline bool same_form_decimal(const char* p, int length, const DecimalForm (&forms)[9],
+                              double& value) {
+  if (length > 8) return false;
+  const DecimalForm& form = forms[length];
+  if (form.length != length) return false;
+  const std::uint64_t chunk = eight_at(p);
+  const std::uint64_t values = digit_values(chunk);
+  // Every byte that is not a digit marks its own high bit (and perhaps the
+  // next one's): with the same marks as the form, every byte is a digit or
+  // stands where the form has its sign or point, and the same character.
+  if ((not_digits(values) & first_bytes(length)) != form.marks ||
+      ((chunk ^ form.mark_text) & form.mark_bytes) != 0) {
+    return false;
+  }
+  const std::uint64_t after_sign = values >> (8 * form.lead);
+  const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
+  const double magnitude = static_cast<double>(digits_value(packed, form.digits)) / form.scale;
+  value = form.minus ? -magnitude : magnitude;
+  return true;
+}
+
 // Most flows are short decimals: at most eight digits and one point, perhaps
 // after a minus sign (12.345, -0.5, 7). Read from one word without a branch
 // on the digits; false for any other text. The value is the one
-// exact_number gives.
-inline bool short_decimal(const char* p, int length, double& value) {
+// exact_number gives. The form of a value of at most 8 characters is kept
+// in `forms`, by its length.
+inline bool short_decimal(const char* p, int length, double& value, DecimalForm (&forms)[9]) {
   const bool minus = *p == '-';
   const int lead = minus ? 1 : 0;
   const int width = length - lead;
@@ -247,6 +288,7 @@ inline bool short_decimal(const char* p, int length, double& value) {
   const std::uint64_t others = not_digits(values) & first_bytes(width);
   int decimals = 0;
   std::uint64_t packed = values;
+  std::uint64_t before = ~std::uint64_t{0};
   if (others != 0) {
     // Only one point, and at least one digit beside it.
     const int point = first_of(others) / 8;
@@ -256,12 +298,25 @@ inline bool short_decimal(const char* p, int length, double& value) {
     }
     // The digits after the point move down one place.
     decimals = width - 1 - point;
-    const std::uint64_t before = first_bytes(point);
+    before = first_bytes(point);
     packed = (values & before) | ((values >> 8) & ~before);
   }
-  const auto whole = static_cast<double>(digits_value(packed, width - (others != 0 ? 1 : 0)));
+  const int digits = width - (others != 0 ? 1 : 0);
+  const auto whole = static_cast<double>(digits_value(packed, digits));
   const double magnitude = whole / POWERS_OF_TEN.at[decimals];
   value = minus ? -magnitude : magnitude;
+  if (length <= 8) {
+    DecimalForm& form = forms[length];
+    form.length = length;
+    form.marks = (others << (8 * lead)) | (minus ? 0x80 : 0);
+    form.mark_bytes = (form.marks >> 7) * 0xFF;
+    form.mark_text = eight_at(p) & form.mark_bytes;
+    form.lead = lead;
+    form.before = before;
+    form.digits = digits;
+    form.scale = POWERS_OF_TEN.at[decimals];
+    form.minus = minus;
+  }
   return true;
 }
 
@@ -271,7 +326,7 @@ inline bool short_decimal(const char* p, int length, double& value) {
 // optional sign and one to three digits, the power of ten within the exact
 // ones. Returns false for any other text, which the plain reading then
 // takes; where it returns true the value is the one the plain reading gives.
-inline bool exact_number(const char* p, int length, double& value) {
+[[gnu::noinline]] bool exact_number(const char* p, int length, double& value) {
   const char* q = p;
   const char* const end = p + length;
   const bool minus = *q == '-';
@@ -462,6 +517,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
 
   ItemColumns layout;
   std::uint64_t time_separators = 0;
+  DecimalForm decimal_forms[9];
   // The line before, when it was taken as a sample of the group and laid
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
@@ -533,7 +589,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       // for every value's division.
       double value = 0.0;
       const char* const value_text = p + layout.value_column;
-      if (!short_decimal(value_text, layout.value_length, value) &&
+      if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value) &&
+          !short_decimal(value_text, layout.value_length, value, decimal_forms) &&
           (!exact_number(value_text, layout.value_length, value) ||
            value < syntax::LOWEST_SAMPLE_VALUE)) {
         break;
