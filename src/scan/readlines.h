@@ -427,6 +427,7 @@ struct ItemColumns {
   std::int32_t mark_column = -1;  // a one-character fifth item; -1: no fifth item
   bool steady_time = false;       // the time is written hh:mm:ss
   bool bad_fifth = false;         // a fifth item of more than one character
+  bool plain = false;             // a steady time and no fifth item: the common sample line
   // The columns before the time when they lie within the first 32, else 0:
   // a line that starts as the one before, in these, has its identifier
   // and its date.
@@ -459,6 +460,7 @@ struct ItemColumns {
     // The mark x stands alone as the fifth item; items after it are not read.
     mark_column = starts != 0 ? first_of(starts) : -1;
     bad_fifth = starts != 0 && first_of(starts) != first_of(ends);
+    plain = steady_time && starts == 0;
     start = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
     return true;
   }
@@ -522,6 +524,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
   const char* previous = nullptr;
+  bool started = false;  // the line started a group
 
   Reading reading;
   std::int64_t lines = 0;
@@ -545,7 +548,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       previous = nullptr;
     }
 
-    if (previous == nullptr || !columns.same_start(p, previous, layout.start)) {
+    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
+    previous = nullptr;
+    if (!known_start) {
       if (layout.id_length != id.length || !id.at(p + layout.id_column)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
@@ -561,6 +566,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         collecting = group.collecting;
         count = group.count;
         last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
+        // Where sites are interleaved the next line is of another group
+        // too: it is not held against this one.
+        started = true;
       }
       if (collecting && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
         // Another date: read afresh, and remembered when it is short
@@ -577,11 +585,17 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         }
       }
     }
-    previous = nullptr;
     if (collecting) {
-      if (count == capacity || !layout.steady_time || layout.bad_fifth) break;
-      const bool excluded = layout.mark_column >= 0;
-      if (excluded && (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) break;
+      if (count == capacity) break;
+      bool excluded = false;
+      if (!layout.plain) {
+        // The mark x, alone as the fifth item.
+        if (!layout.steady_time || layout.bad_fifth ||
+            (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
+          break;
+        }
+        excluded = true;
+      }
       const std::int32_t seconds = steady_time(p + layout.time_column, time_separators);
       if (seconds < 0) break;
       // A short decimal is far above the lowest sample value; only a
@@ -605,8 +619,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         ++count;
         last_moment = this_moment;
       }
-      if (layout.start != 0) previous = p;
+      if (layout.start != 0 && !started) previous = p;
     }
+    started = false;
     ++lines;
     p += feed + 1;
   }
