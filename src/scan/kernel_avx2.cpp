@@ -51,6 +51,16 @@ struct AVX2Columns {
     }
     return mask;
   }
+  bool same_shape(const char* p, const char* shape, std::uint32_t columns) const {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i zeros = _mm256_set1_epi8('0');
+    // Digits: at most nine above '0', unsigned.
+    const __m256i above = _mm256_sub_epi8(v, zeros);
+    const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above);
+    const __m256i written = _mm256_blendv_epi8(v, zeros, digit);
+    const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
+    return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(written, kept)))) == 0;
+  }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));

@@ -41,6 +41,21 @@ struct PortableColumns {
     for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
     return mask;
   }
+  // `columns` marks the first few columns (one at least): eight compared at
+  // once, each digit written as a zero first.
+  bool same_shape(const char* p, const char* shape, std::uint32_t columns) const {
+    const int width = 32 - __builtin_clz(columns);
+    for (int k = 0; k < width; k += 8) {
+      const std::uint64_t chunk = eight_at(p + k);
+      // A digit next above a byte that is no digit may be taken for none,
+      // and then kept as written: the line is then only taken for one of
+      // another shape.
+      const std::uint64_t others = (not_digits(digit_values(chunk)) >> 7) * 0xFF;
+      const std::uint64_t written = (chunk & others) | (ONES * '0' & ~others);
+      if (((written ^ eight_at(shape + k)) & first_bytes(width - k)) != 0) return false;
+    }
+    return true;
+  }
   // `columns` marks the first few columns (one at least): eight compared at once.
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const int width = 32 - __builtin_clz(columns);

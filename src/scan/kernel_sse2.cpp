@@ -29,6 +29,21 @@ struct SSE2Columns {
     }
     return mask;
   }
+  bool same_shape(const char* p, const char* shape, std::uint32_t columns) const {
+    const __m128i zeros = _mm_set1_epi8('0');
+    std::uint64_t equal = 0;
+    for (int block = 0; block < 2; ++block) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+      // Digits: at most nine above '0', unsigned.
+      const __m128i above = _mm_sub_epi8(v, zeros);
+      const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above);
+      const __m128i written =
+          _mm_or_si128(_mm_andnot_si128(digit, v), _mm_and_si128(digit, zeros));
+      const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + 16 * block));
+      equal |= bits(_mm_cmpeq_epi8(written, kept)) << (16 * block);
+    }
+    return (columns & ~equal) == 0;
+  }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     std::uint64_t equal = 0;
     for (int block = 0; block < 2; ++block) {

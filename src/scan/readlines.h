@@ -175,6 +175,26 @@ constexpr std::uint64_t SECOND_IN_THIRD =
 constexpr int SECOND_FIELD_SHIFT = 8 * TIME_FIELD_WIDTH;
 constexpr int THIRD_FIELD_SHIFT = 2 * SECOND_FIELD_SHIFT;
 
+// The seconds of day of a time written hh:mm:ss whose digits and
+// separators are known to be good, from its digit values (digit_values);
+// -1 when a field is out of its range.
+inline std::int32_t time_of_day(std::uint64_t values) {
+  // Each digit's value in its byte; then each field's tens times ten plus
+  // its units in the byte of its tens (at most 99: no carry between bytes,
+  // nor when the field's excess is added to test its range).
+  std::uint64_t d = values & TIME_DIGITS;
+  d = d * 10 + (d >> 8);
+  if (((d + TIME_VALUE_OVER) & TIME_VALUE_HIGH_BITS) != 0) return -1;
+  // One multiplication puts the first field times its weight in minutes
+  // plus the second in the byte of the second (nothing reaches it from
+  // below); the third is added after.
+  const std::uint64_t fields = d & TIME_VALUES;
+  const std::uint64_t minutes =
+      ((fields * ((FIRST_IN_SECOND << SECOND_FIELD_SHIFT) + 1)) >> SECOND_FIELD_SHIFT) &
+      ((std::uint64_t{1} << SECOND_FIELD_SHIFT) - 1);
+  return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
+}
+
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
 // characters there are not a valid time of that form. `separators` holds
 // the separators of the last valid time at their places (0: none yet):
@@ -191,20 +211,7 @@ inline std::int32_t steady_time(const char* p, std::uint64_t& separators) {
     }
     separators = chunk & ~TIME_DIGITS;
   }
-  // Each digit's value in its byte; then each field's tens times ten plus
-  // its units in the byte of its tens (at most 99: no carry between bytes,
-  // nor when the field's excess is added to test its range).
-  std::uint64_t d = values & TIME_DIGITS;
-  d = d * 10 + (d >> 8);
-  if (((d + TIME_VALUE_OVER) & TIME_VALUE_HIGH_BITS) != 0) return -1;
-  // One multiplication puts the first field times its weight in minutes
-  // plus the second in the byte of the second (nothing reaches it from
-  // below); the third is added after.
-  const std::uint64_t fields = d & TIME_VALUES;
-  const std::uint64_t minutes =
-      ((fields * ((FIRST_IN_SECOND << SECOND_FIELD_SHIFT) + 1)) >> SECOND_FIELD_SHIFT) &
-      ((std::uint64_t{1} << SECOND_FIELD_SHIFT) - 1);
-  return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
+  return time_of_day(values);
 }
 
 // --- the flow value ----------------------------------------------------------
@@ -250,6 +257,15 @@ struct DecimalForm {
   bool minus = false;
 };
 
+// The value of a short decimal known to be written in `form`, from the
+// digit values (digit_values) of its characters.
+inline double value_in_form(std::uint64_t values, const DecimalForm& form) {
+  const std::uint64_t after_sign = values >> (8 * form.lead);
+  const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
+  const double magnitude = static_cast<double>(digits_value(packed, form.digits)) / form.scale;
+  return form.minus ? -magnitude : magnitude;
+}
+
 // The value of the `length` characters at p when they are of the form
 // of the short decimal of that length read last (`forms`, by length);
 // false for any other text.
@@ -267,10 +283,7 @@ inline bool same_form_decimal(const char* p, int length, const DecimalForm (&for
       ((chunk ^ form.mark_text) & form.mark_bytes) != 0) {
     return false;
   }
-  const std::uint64_t after_sign = values >> (8 * form.lead);
-  const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
-  const double magnitude = static_cast<double>(digits_value(packed, form.digits)) / form.scale;
-  value = form.minus ? -magnitude : magnitude;
+  value = value_in_form(values, form);
   return true;
 }
 
@@ -398,6 +411,11 @@ struct FeedScan {
 
   FeedScan(const Columns& c, const char* p, const char* limit)
       : columns(c), block(p), end(limit), feeds(c.feeds(p) & columns_before(limit - p)) {}
+  // Starts again from p, a line's start, after lines taken without it.
+  void restart(const char* p) {
+    block = p;
+    feeds = p < end ? columns.feeds(p) & columns_before(end - p) : 0;
+  }
   // The next line feed before `end`, or null.
   const char* next() {
     while (feeds == 0) {
@@ -496,9 +514,105 @@ const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const Wr
   }
 }
 
+// A sample line as written: the line before it, from the time on, with
+// its digits as zeros. Lines that follow one another in a group mostly
+// differ only in the digits of their time and value: a line that starts as
+// the one before it and has the same shape from the time on has its items
+// in the same columns, the same identifier and date, a good time but for
+// the ranges of its fields, and a value of the same form. It is kept once
+// two lines running start alike, and used while lines keep it.
+struct LineShape {
+  char tail[32] = {};              // from the time to the line feed, digits as zeros
+  std::uint32_t tail_columns = 0;  // the columns of `tail` that count; 0: none kept
+  std::uint32_t start = 0;         // the columns before the time
+  std::int32_t time_column = 0;
+  std::int32_t value_offset = 0;  // the value's column from the time's
+  std::int32_t feed = 0;          // the line feed's column
+  DecimalForm form;               // the value's
+
+  // Keeps the line at p, its time at `time`, its line feed at `feed` and
+  // its value in `form`; false when its tail is longer than 32 columns.
+  bool keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
+    const int width = line_feed - layout.time_column + 1;
+    if (width > 32) return false;
+    for (int k = 0; k < 32; ++k) {
+      const char c = p[layout.time_column + k];
+      tail[k] = k < width && c >= '0' && c <= '9' ? '0' : c;
+    }
+    tail_columns = static_cast<std::uint32_t>(columns_before(width));
+    start = layout.start;
+    time_column = layout.time_column;
+    value_offset = layout.value_column - layout.time_column;
+    feed = line_feed;
+    form = value;
+    return true;
+  }
+};
+
+// The samples of a group as a kernel takes them.
+struct Samples {
+  std::int32_t* days;
+  std::int32_t* seconds;
+  double* flows;
+  std::int32_t count;
+  std::int32_t capacity;
+  std::int64_t last_moment;  // of the last usable sample: the next must not be earlier
+};
+
+// How far follow_shape got.
+struct Followed {
+  std::int64_t lines = 0;  // taken
+  // It stopped at a line that starts as the one before it but is of
+  // another shape from the time on.
+  bool other_shape = false;
+};
+
+// Takes the lines from p on while each starts as the one before it, at
+// `previous`, and keeps `shape` from the time on, as samples of the day
+// in hand; stops at the first that does not, whose time is out of range
+// or earlier than the sample before, or that finds the table full, and
+// leaves it to the full reading.
+template <class Columns>
+Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32_t day,
+                      const char*& p, const char* const end, const char*& previous,
+                      Samples& samples) {
+  std::int32_t count = samples.count;
+  std::int64_t last_moment = samples.last_moment;
+  const char* line = p;
+  const char* before = previous;
+  Followed followed;
+  while (count != samples.capacity && line + shape.feed < end &&
+         columns.same_start(line, before, shape.start)) {
+    const char* const time = line + shape.time_column;
+    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
+      followed.other_shape = true;
+      break;
+    }
+    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
+    if (seconds < 0) break;
+    const std::int64_t this_moment = moment(day, seconds);
+    if (this_moment < last_moment) break;
+    samples.days[count] = day;
+    samples.seconds[count] = seconds;
+    samples.flows[count] = value_in_form(digit_values(eight_at(time + shape.value_offset)), shape.form);
+    ++count;
+    last_moment = this_moment;
+    ++followed.lines;
+    before = line;
+    line += shape.feed + 1;
+  }
+  samples.count = count;
+  samples.last_moment = last_moment;
+  p = line;
+  previous = before;
+  return followed;
+}
+
 // One bit a column, for the 64 columns from p: `columns.separators(p)`
 // marks the item separators and `columns.feeds(p)` the line feeds;
 // `columns.head_separators(p)` the item separators of the first 32;
+// `columns.same_shape(p, shape, marked)` whether the characters at p,
+// with digits as zeros, are those of `shape` in the columns marked (of 32);
 // `columns.same_start(p, q, marked)` tells whether the lines at p and q
 // have the same characters in the columns marked (within the first 32).
 template <class Columns>
@@ -525,6 +639,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // group's, and its date, of the day in hand.
   const char* previous = nullptr;
   bool started = false;  // the line started a group
+  LineShape shape;
+  // Lines to read in full before a shape is kept again, after one was
+  // broken at once.
+  constexpr int LINES_BEFORE_SHAPE = 16;
+  int lines_before_shape = 0;
 
   Reading reading;
   std::int64_t lines = 0;
@@ -532,6 +651,22 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   const Columns columns;
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
+    if (shape.tail_columns != 0 && previous != nullptr) {
+      Samples samples{days, seconds_of_day, flows, count, capacity, last_moment};
+      const Followed followed = follow_shape(columns, shape, day, p, end, previous, samples);
+      count = samples.count;
+      last_moment = samples.last_moment;
+      if (followed.lines > 0) {
+        lines += followed.lines;
+        feeds.restart(p);
+      } else if (followed.other_shape) {
+        // The lines are written otherwise from now on, or by turns in
+        // several shapes: a shape is kept again only some lines later.
+        shape.tail_columns = 0;
+        lines_before_shape = LINES_BEFORE_SHAPE;
+      }
+      if (p >= end) break;
+    }
     // The line must end within 64 columns, before the end of the bytes read.
     const char* line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
@@ -603,11 +738,14 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       // for every value's division.
       double value = 0.0;
       const char* const value_text = p + layout.value_column;
+      bool short_form = true;
       if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value) &&
-          !short_decimal(value_text, layout.value_length, value, decimal_forms) &&
-          (!exact_number(value_text, layout.value_length, value) ||
-           value < syntax::LOWEST_SAMPLE_VALUE)) {
-        break;
+          !short_decimal(value_text, layout.value_length, value, decimal_forms)) {
+        short_form = false;
+        if (!exact_number(value_text, layout.value_length, value) ||
+            value < syntax::LOWEST_SAMPLE_VALUE) {
+          break;
+        }
       }
       if (!excluded) {
         // A sample earlier than the one before it brings a warning.
@@ -619,8 +757,17 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         ++count;
         last_moment = this_moment;
       }
-      if (layout.start != 0 && !started) previous = p;
+      if (layout.start != 0 && !started) {
+        // Two lines running start alike: the lines that follow may well
+        // keep this one's shape.
+        if (known_start && shape.tail_columns == 0 && lines_before_shape == 0 && !excluded &&
+            short_form && layout.value_length <= 8) {
+          shape.keep(p, layout, feed, decimal_forms[layout.value_length]);
+        }
+        previous = p;
+      }
     }
+    if (lines_before_shape > 0) --lines_before_shape;
     started = false;
     ++lines;
     p += feed + 1;
