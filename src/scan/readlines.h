@@ -195,23 +195,36 @@ inline std::int32_t time_of_day(std::uint64_t values) {
   return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
 }
 
+// The last valid time read: where the sites of a file are interleaved,
+// the lines of one moment follow one another with the same time, and the
+// times of a file are mostly written with the same separators.
+struct TimeMemo {
+  std::uint64_t text = 0;        // the time as written; 0: none yet
+  std::int32_t seconds = 0;      // its seconds of day
+  std::uint64_t separators = 0;  // its separators at their places
+};
+
 // The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
-// characters there are not a valid time of that form. `separators` holds
-// the separators of the last valid time at their places (0: none yet):
-// the times of a file are mostly written with the same ones.
-inline std::int32_t steady_time(const char* p, std::uint64_t& separators) {
+// characters there are not a valid time of that form.
+inline std::int32_t steady_time(const char* p, TimeMemo& memo) {
   const std::uint64_t chunk = eight_at(p);
+  if (chunk == memo.text) return memo.seconds;
   const std::uint64_t values = digit_values(chunk);
   if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
-  if ((chunk & ~TIME_DIGITS) != separators) {
+  if ((chunk & ~TIME_DIGITS) != memo.separators) {
     for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
       if (!IS_TIME_SEPARATOR.at[static_cast<unsigned char>(p[field * TIME_FIELD_WIDTH - 1])]) {
         return -1;
       }
     }
-    separators = chunk & ~TIME_DIGITS;
+    memo.separators = chunk & ~TIME_DIGITS;
   }
-  return time_of_day(values);
+  const std::int32_t seconds = time_of_day(values);
+  if (seconds >= 0) {
+    memo.text = chunk;
+    memo.seconds = seconds;
+  }
+  return seconds;
 }
 
 // --- the flow value ----------------------------------------------------------
@@ -241,58 +254,98 @@ inline std::uint64_t digits_value(std::uint64_t values, int n) {
   return d;
 }
 
-// Where the sign and the point of a short decimal stand. The flows of a
-// file are mostly written alike (7.670, 5.392, 12.040), or in a few forms
-// of different lengths: a value of the form last read at its length needs
-// its sign and point neither found nor checked again.
+// The longest flow text whose form is kept.
+constexpr int LONGEST_FORM = 16;
+
+// How a flow is written: where its sign, point and exponent stand. The
+// flows of a file are mostly written alike (7.670, 5.392, 12.040;
+// 7.8689E+00, 5.1193E-01), or by turns in a few forms of different
+// lengths: a value of the form last read at its length needs none of them
+// found or checked again, only its digits read.
 struct DecimalForm {
-  std::int32_t length = 0;     // its characters, at most 8; 0: no form yet
-  std::uint64_t marks = 0;     // the high bits of the bytes of its sign and point
-  std::uint64_t mark_text = 0;  // its sign and point, in their bytes
-  std::uint64_t mark_bytes = 0;
-  std::int32_t lead = 0;        // 1 after a sign
-  std::uint64_t before = 0;     // after the sign, the bytes of the digits before the point
-  std::int32_t digits = 0;
-  double scale = 1;  // ten to the number of decimals
+  std::int32_t length = 0;  // its characters, at most LONGEST_FORM; 0: no form yet
+  // In the two words of its text: the high bits of the bytes that are no
+  // digit, those bytes, and what stands in them.
+  std::uint64_t marks[2] = {};
+  std::uint64_t mark_bytes[2] = {};
+  std::uint64_t mark_text[2] = {};
+  std::int32_t lead = 0;  // 1 after a sign
+  // After the sign, the bytes of the digits before the point.
+  std::uint64_t before = ~std::uint64_t{0};
+  std::int32_t digits = 0;  // of the mantissa, at most 8, within its first word
+  std::int32_t decimals = 0;
+  double scale = 1;                   // ten to the number of decimals
+  std::int32_t exponent_column = 0;  // of the exponent's digits; 0: no exponent
+  std::int32_t exponent_digits = 0;  // 1 to 3
+  bool exponent_minus = false;
   bool minus = false;
+
+  // Marks the characters of the text at p that are no digit.
+  void mark(const char* p) {
+    for (int word = 0; word < 2; ++word) {
+      const int n = length - 8 * word;
+      const std::uint64_t chunk = eight_at(p + 8 * word);
+      marks[word] = n > 0 ? not_digits(digit_values(chunk)) & first_bytes(n) : 0;
+      mark_bytes[word] = (marks[word] >> 7) * 0xFF;
+      mark_text[word] = chunk & mark_bytes[word];
+    }
+  }
+};
+struct DecimalForms {
+  DecimalForm by_length[LONGEST_FORM + 1];
 };
 
-// The value of a short decimal known to be written in `form`, from the
-// digit values (digit_values) of its characters.
-inline double value_in_form(std::uint64_t values, const DecimalForm& form) {
-  const std::uint64_t after_sign = values >> (8 * form.lead);
+// The value of a flow known to be written at p in `form`; false when its
+// power of ten is not one of the exact ones (as exact_number finds).
+inline bool value_in_form(const char* p, const DecimalForm& form, double& value) {
+  const std::uint64_t after_sign = digit_values(eight_at(p)) >> (8 * form.lead);
   const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
-  const double magnitude = static_cast<double>(digits_value(packed, form.digits)) / form.scale;
-  return form.minus ? -magnitude : magnitude;
+  const auto whole = static_cast<double>(digits_value(packed, form.digits));
+  double magnitude = 0;
+  if (form.exponent_column == 0) {
+    magnitude = whole / form.scale;
+  } else {
+    const auto exponent = static_cast<int>(digits_value(
+        digit_values(eight_at(p + form.exponent_column)), form.exponent_digits));
+    const int power = (form.exponent_minus ? -exponent : exponent) - form.decimals;
+    if (power < -syntax::LARGEST_EXACT_POWER || power > syntax::LARGEST_EXACT_POWER) return false;
+    magnitude = power >= 0 ? whole * POWERS_OF_TEN.at[power] : whole / POWERS_OF_TEN.at[-power];
+  }
+  value = form.minus ? -magnitude : magnitude;
+  return true;
 }
 
-// The value of the `length` characters at p when they are of the form
-// of the short decimal of that length read last (`forms`, by length);
-// false for any other text.
-inline bool same_form_decimal(const char* p, int length, const DecimalForm (&forms)[9],
+// The value of the `length` characters at p when they are written in the
+// form last read at that length; false for any other text.
+inline bool same_form_decimal(const char* p, int length, const DecimalForms& forms,
                               double& value) {
-  if (length > 8) return false;
-  const DecimalForm& form = forms[length];
+  if (length > LONGEST_FORM) return false;
+  const DecimalForm& form = forms.by_length[length];
   if (form.length != length) return false;
-  const std::uint64_t chunk = eight_at(p);
-  const std::uint64_t values = digit_values(chunk);
-  // Every byte that is not a digit marks its own high bit (and perhaps the
+  // Every byte that is no digit marks its own high bit (and perhaps the
   // next one's): with the same marks as the form, every byte is a digit or
-  // stands where the form has its sign or point, and the same character.
-  if ((not_digits(values) & first_bytes(length)) != form.marks ||
-      ((chunk ^ form.mark_text) & form.mark_bytes) != 0) {
+  // stands where the form has a character that is none, and the same one.
+  const std::uint64_t low = eight_at(p);
+  if ((not_digits(digit_values(low)) & first_bytes(length)) != form.marks[0] ||
+      ((low ^ form.mark_text[0]) & form.mark_bytes[0]) != 0) {
     return false;
   }
-  value = value_in_form(values, form);
-  return true;
+  if (length > 8) {
+    const std::uint64_t high = eight_at(p + 8);
+    if ((not_digits(digit_values(high)) & first_bytes(length - 8)) != form.marks[1] ||
+        ((high ^ form.mark_text[1]) & form.mark_bytes[1]) != 0) {
+      return false;
+    }
+  }
+  return value_in_form(p, form, value);
 }
 
 // Most flows are short decimals: at most eight digits and one point, perhaps
 // after a minus sign (12.345, -0.5, 7). Read from one word without a branch
 // on the digits; false for any other text. The value is the one
-// exact_number gives. The form of a value of at most 8 characters is kept
-// in `forms`, by its length.
-inline bool short_decimal(const char* p, int length, double& value, DecimalForm (&forms)[9]) {
+// exact_number gives. The form of one of at most 8 characters is kept in
+// `forms`.
+inline bool short_decimal(const char* p, int length, double& value, DecimalForms& forms) {
   const bool minus = *p == '-';
   const int lead = minus ? 1 : 0;
   const int width = length - lead;
@@ -319,17 +372,55 @@ inline bool short_decimal(const char* p, int length, double& value, DecimalForm 
   const double magnitude = whole / POWERS_OF_TEN.at[decimals];
   value = minus ? -magnitude : magnitude;
   if (length <= 8) {
-    DecimalForm& form = forms[length];
+    DecimalForm& form = forms.by_length[length];
     form.length = length;
-    form.marks = (others << (8 * lead)) | (minus ? 0x80 : 0);
-    form.mark_bytes = (form.marks >> 7) * 0xFF;
-    form.mark_text = eight_at(p) & form.mark_bytes;
+    form.marks[0] = (others << (8 * lead)) | (minus ? 0x80 : 0);
+    form.mark_bytes[0] = (form.marks[0] >> 7) * 0xFF;
+    form.mark_text[0] = eight_at(p) & form.mark_bytes[0];
+    form.marks[1] = form.mark_bytes[1] = form.mark_text[1] = 0;
     form.lead = lead;
     form.before = before;
     form.digits = digits;
+    form.decimals = decimals;
     form.scale = POWERS_OF_TEN.at[decimals];
+    form.exponent_column = 0;
     form.minus = minus;
   }
+  return true;
+}
+
+// Keeps the form of the `length` characters at p, a number that
+// exact_number has read, when it is a mantissa of at most 8 characters with
+// an exponent of 1 to 3 digits (5.1193E-01, -42e7), as flows written with
+// an exponent mostly are; false when it is not.
+inline bool keep_exponent_form(const char* p, int length, DecimalForms& forms) {
+  if (length > LONGEST_FORM) return false;
+  const int lead = *p == '-' || *p == '+' ? 1 : 0;
+  int column = lead;
+  int point = -1;  // its column after the sign
+  while (column < length && ((p[column] >= '0' && p[column] <= '9') || p[column] == '.')) {
+    if (p[column] == '.') point = column - lead;
+    ++column;
+  }
+  const int mantissa = column;
+  if (mantissa > 8 || mantissa == length) return false;
+  ++column;  // the exponent letter
+  const bool exponent_minus = p[column] == '-';
+  if (p[column] == '-' || p[column] == '+') ++column;
+  const int exponent_digits = length - column;
+  if (exponent_digits < 1 || exponent_digits > 3) return false;
+  DecimalForm& form = forms.by_length[length];
+  form.length = length;
+  form.mark(p);
+  form.lead = lead;
+  form.before = point >= 0 ? first_bytes(point) : ~std::uint64_t{0};
+  form.digits = mantissa - lead - (point >= 0 ? 1 : 0);
+  form.decimals = point >= 0 ? mantissa - lead - 1 - point : 0;
+  form.scale = POWERS_OF_TEN.at[form.decimals];
+  form.exponent_column = column;
+  form.exponent_digits = exponent_digits;
+  form.exponent_minus = exponent_minus;
+  form.minus = *p == '-';
   return true;
 }
 
@@ -594,7 +685,7 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
     if (this_moment < last_moment) break;
     samples.days[count] = day;
     samples.seconds[count] = seconds;
-    samples.flows[count] = value_in_form(digit_values(eight_at(time + shape.value_offset)), shape.form);
+    if (!value_in_form(time + shape.value_offset, shape.form, samples.flows[count])) break;
     ++count;
     last_moment = this_moment;
     ++followed.lines;
@@ -632,16 +723,16 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   std::int32_t day = dates.day;
 
   ItemColumns layout;
-  std::uint64_t time_separators = 0;
-  DecimalForm decimal_forms[9];
+  TimeMemo times;
+  DecimalForms decimal_forms;
   // The line before, when it was taken as a sample of the group and laid
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
   const char* previous = nullptr;
   bool started = false;  // the line started a group
   LineShape shape;
-  // Lines to read in full before a shape is kept again, after one was
-  // broken at once.
+  // Lines starting as the one before to read in full before a shape is
+  // kept again, after one was broken at once.
   constexpr int LINES_BEFORE_SHAPE = 16;
   int lines_before_shape = 0;
 
@@ -731,20 +822,24 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         }
         excluded = true;
       }
-      const std::int32_t seconds = steady_time(p + layout.time_column, time_separators);
+      const std::int32_t seconds = steady_time(p + layout.time_column, times);
       if (seconds < 0) break;
       // A short decimal is far above the lowest sample value; only a
       // value with an exponent needs the test, which then need not wait
       // for every value's division.
       double value = 0.0;
       const char* const value_text = p + layout.value_column;
-      bool short_form = true;
-      if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value) &&
-          !short_decimal(value_text, layout.value_length, value, decimal_forms)) {
-        short_form = false;
-        if (!exact_number(value_text, layout.value_length, value) ||
-            value < syntax::LOWEST_SAMPLE_VALUE) {
-          break;
+      // Whether decimal_forms now holds this value's form at its length.
+      bool in_form = true;
+      if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
+        if (short_decimal(value_text, layout.value_length, value, decimal_forms)) {
+          in_form = layout.value_length <= 8;
+        } else {
+          if (!exact_number(value_text, layout.value_length, value) ||
+              value < syntax::LOWEST_SAMPLE_VALUE) {
+            break;
+          }
+          in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
         }
       }
       if (!excluded) {
@@ -760,14 +855,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (layout.start != 0 && !started) {
         // Two lines running start alike: the lines that follow may well
         // keep this one's shape.
-        if (known_start && shape.tail_columns == 0 && lines_before_shape == 0 && !excluded &&
-            short_form && layout.value_length <= 8) {
-          shape.keep(p, layout, feed, decimal_forms[layout.value_length]);
+        if (known_start && shape.tail_columns == 0 && !excluded && in_form &&
+            --lines_before_shape <= 0) {
+          shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length]);
         }
         previous = p;
       }
     }
-    if (lines_before_shape > 0) --lines_before_shape;
     started = false;
     ++lines;
     p += feed + 1;
