@@ -364,6 +364,30 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
            sample("GAUGE1", 9, "1.5+3") + "\n" + sample("GAUGE1", 10, "5.1E+1") + "\n" +
            sample("GAUGE1", 11, "5E-23") + "\n" + group("GAUGE1", 3, 12),
        ""},
+      // A run of lines that differ only in their digits is taken by its
+      // shape, each flow by the form last seen at its length.
+      {"a run of lines alike, then hour 24",
+       group("GAUGE1", 6) + "GAUGE1 01/01/2000 24:00:00 1.00\n", bad_time(7)},
+      {"a site whose first lines are marked x, laid out as the group before, then hour 24",
+       group("BORE1", 3) + sample("W\x80\x45IR", 0) + " x\n" + sample("W\x80\x45IR", 1) + " x\n" +
+           "W\x80\x45IR 01/01/2000 24:00:00 1.50\n",
+       bad_time(6)},
+      {"a run of lines alike, then a step back",
+       group("GAUGE1", 6, 2) + group("GAUGE1", 1, 1) + group("GAUGE1", 3, 8), ""},
+      {"flows of one exponent form up to a power of ten that is no longer exact",
+       group("GAUGE1", 2) + sample("GAUGE1", 2, "5.5E-21") + "\n" + sample("GAUGE1", 3, "6.5E-20") +
+           "\n" + sample("GAUGE1", 4, "7.5E-19") + "\n" + sample("GAUGE1", 5, "1.5E+20") + "\n" +
+           sample("GAUGE1", 6, "2.5E+21") + "\n" + sample("GAUGE1", 7, "3.5E+23") + "\n" +
+           sample("GAUGE1", 8, "4.5E+24") + "\n" + sample("GAUGE1", 9, "9.5E+22") + "\n" +
+           group("GAUGE1", 2, 10),
+       ""},
+      {"flows of one length in other forms by turns",
+       group("GAUGE1", 2) + sample("GAUGE1", 2, "12.5") + "\n" + sample("GAUGE1", 3, "1.25") + "\n" +
+           sample("GAUGE1", 4, "-1.5") + "\n" + sample("GAUGE1", 5, "125.") + "\n" +
+           sample("GAUGE1", 6, "+1.5") + "\n" + sample("GAUGE1", 7, "1e+5") + "\n" +
+           sample("GAUGE1", 8, "1E+5") + "\n" + sample("GAUGE1", 9, "1d-5") + "\n" +
+           group("GAUGE1", 2, 10),
+       ""},
       {"a letter for the exponent's sign",
        head + sample("GAUGE1", 2, "5.1E+00") + "\n" + sample("GAUGE1", 3, "5.1EE00") + "\n",
        unreadable(4)},
