@@ -5,8 +5,10 @@
 // way, line by line.
 //
 // A kernel splits, checks and converts a line from one pass of column masks
-// over it, whatever its separators and widths. There is one kernel for each
-// instruction set (portable, SSE2, AVX2), all giving the same samples.
+// over it, whatever its separators and widths, and reads once what lines
+// repeat: their layout, date, time and flow forms, and the whole shape of a
+// run of lines alike. There is one kernel for each instruction set
+// (portable, SSE2, AVX2), all giving the same samples.
 #pragma once
 
 #include <cstdint>

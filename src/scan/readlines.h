@@ -2,6 +2,12 @@
 // instantiated by each kernel file with that kernel's way of classing 64
 // columns at once.
 //
+// A line is split by its item mask and each item read from a word or two;
+// what the lines of a file repeat is remembered within one reading (one
+// read buffer): the item columns while the mask stays the same, the date
+// and the time as last written, the form of a flow at each length, and
+// the shape of a run of sample lines alike (read_group_lines, follow_shape).
+//
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
 // another's, everything here has internal linkage and takes from elsewhere
