@@ -83,17 +83,19 @@ inline std::uint64_t eight_at(const char* p) {
   return chunk;
 }
 
+// The bytes of the first n (0 to 8) characters of a word from eight_at.
+constexpr std::uint64_t first_bytes(int n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
 // The bytes that count of a text of n characters (0 to 16), as two words
 // from eight_at: one look-up, where a group starts on every line.
 struct TextMasks {
   std::uint64_t low, high;
 };
-consteval std::uint64_t byte_mask(int n) {
-  return n <= 0 ? 0 : n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-}
 consteval Table<TextMasks, 17> text_masks() {
   Table<TextMasks, 17> table{};
-  for (int n = 0; n <= 16; ++n) table.at[n] = {byte_mask(n), byte_mask(n - 8)};
+  for (int n = 0; n <= 16; ++n) table.at[n] = {first_bytes(n), n > 8 ? first_bytes(n - 8) : 0};
   return table;
 }
 constexpr Table<TextMasks, 17> TEXT_MASKS = text_masks();
@@ -242,11 +244,6 @@ inline std::uint64_t zero_bytes(std::uint64_t chunk) {
   return ~(((chunk & LOW_SEVEN) + LOW_SEVEN) | chunk | LOW_SEVEN);
 }
 
-// The bytes of the first n (0 to 8) characters of a word from eight_at.
-inline std::uint64_t first_bytes(int n) {
-  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-}
-
 // The value of the first n (1 to 8) digit values of `values`, one a byte:
 // moved to the top so that the bytes below them stand for leading zeros,
 // then summed pairwise in one multiplication per step (tens and units, then
@@ -278,7 +275,7 @@ struct DecimalForm {
   std::int32_t lead = 0;  // 1 after a sign
   // After the sign, the bytes of the digits before the point.
   std::uint64_t before = ~std::uint64_t{0};
-  std::int32_t digits = 0;  // of the mantissa, at most 8, within its first word
+  std::int32_t digits = 0;  // of the mantissa, at most 8, in the word after the sign
   std::int32_t decimals = 0;
   double scale = 1;                   // ten to the number of decimals
   std::int32_t exponent_column = 0;  // of the exponent's digits; 0: no exponent
@@ -286,7 +283,8 @@ struct DecimalForm {
   bool exponent_minus = false;
   bool minus = false;
 
-  // Marks the characters of the text at p that are no digit.
+  // Marks the characters of the `length` at p that are no digit (exactly:
+  // a sign, a point, an exponent letter carry into no digit).
   void mark(const char* p) {
     for (int word = 0; word < 2; ++word) {
       const int n = length - 8 * word;
@@ -304,7 +302,7 @@ struct DecimalForms {
 // The value of a flow known to be written at p in `form`; false when its
 // power of ten is not one of the exact ones (as exact_number finds).
 inline bool value_in_form(const char* p, const DecimalForm& form, double& value) {
-  const std::uint64_t after_sign = digit_values(eight_at(p)) >> (8 * form.lead);
+  const std::uint64_t after_sign = digit_values(eight_at(p + form.lead));
   const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
   const auto whole = static_cast<double>(digits_value(packed, form.digits));
   double magnitude = 0;
@@ -321,78 +319,60 @@ inline bool value_in_form(const char* p, const DecimalForm& form, double& value)
   return true;
 }
 
+// Whether the characters of one word (0 or 1) of a text of `length` at p
+// are digits or the form's own characters in its places. Every byte that
+// is no digit marks its own high bit (and perhaps the next one's): with the
+// same marks as the form, every byte is a digit or stands where the form
+// has a character that is none, and the same one.
+inline bool word_in_form(const char* p, int length, const DecimalForm& form, int word) {
+  const std::uint64_t chunk = eight_at(p + 8 * word);
+  return (not_digits(digit_values(chunk)) & first_bytes(length - 8 * word)) == form.marks[word] &&
+         ((chunk ^ form.mark_text[word]) & form.mark_bytes[word]) == 0;
+}
+
 // The value of the `length` characters at p when they are written in the
 // form last read at that length; false for any other text.
 inline bool same_form_decimal(const char* p, int length, const DecimalForms& forms,
                               double& value) {
   if (length > LONGEST_FORM) return false;
   const DecimalForm& form = forms.by_length[length];
-  if (form.length != length) return false;
-  // Every byte that is no digit marks its own high bit (and perhaps the
-  // next one's): with the same marks as the form, every byte is a digit or
-  // stands where the form has a character that is none, and the same one.
-  const std::uint64_t low = eight_at(p);
-  if ((not_digits(digit_values(low)) & first_bytes(length)) != form.marks[0] ||
-      ((low ^ form.mark_text[0]) & form.mark_bytes[0]) != 0) {
+  if (form.length != length || !word_in_form(p, length, form, 0) ||
+      (length > 8 && !word_in_form(p, length, form, 1))) {
     return false;
-  }
-  if (length > 8) {
-    const std::uint64_t high = eight_at(p + 8);
-    if ((not_digits(digit_values(high)) & first_bytes(length - 8)) != form.marks[1] ||
-        ((high ^ form.mark_text[1]) & form.mark_bytes[1]) != 0) {
-      return false;
-    }
   }
   return value_in_form(p, form, value);
 }
 
 // Most flows are short decimals: at most eight digits and one point, perhaps
-// after a minus sign (12.345, -0.5, 7). Read from one word without a branch
-// on the digits; false for any other text. The value is the one
-// exact_number gives. The form of one of at most 8 characters is kept in
-// `forms`.
+// after a minus sign (12.345, -0.5, 7). Their form is found from one word
+// without a branch on the digits, kept in `forms`, and the value read in
+// it, the one exact_number gives; false for any other text.
 inline bool short_decimal(const char* p, int length, double& value, DecimalForms& forms) {
-  const bool minus = *p == '-';
-  const int lead = minus ? 1 : 0;
+  const int lead = *p == '-' ? 1 : 0;
   const int width = length - lead;
   if (width < 1 || width > 8) return false;
   const std::uint64_t values = digit_values(eight_at(p + lead));
   const std::uint64_t others = not_digits(values) & first_bytes(width);
-  int decimals = 0;
-  std::uint64_t packed = values;
-  std::uint64_t before = ~std::uint64_t{0};
+  DecimalForm form;
   if (others != 0) {
-    // Only one point, and at least one digit beside it.
+    // Only one point, and at least one digit beside it; the digits after
+    // it move down one place.
     const int point = first_of(others) / 8;
     if ((others & (others - 1)) != 0 || width == 1 ||
         ((values >> (8 * point)) & 0xFF) != static_cast<unsigned char>('.' ^ '0')) {
       return false;
     }
-    // The digits after the point move down one place.
-    decimals = width - 1 - point;
-    before = first_bytes(point);
-    packed = (values & before) | ((values >> 8) & ~before);
+    form.before = first_bytes(point);
+    form.decimals = width - 1 - point;
   }
-  const int digits = width - (others != 0 ? 1 : 0);
-  const auto whole = static_cast<double>(digits_value(packed, digits));
-  const double magnitude = whole / POWERS_OF_TEN.at[decimals];
-  value = minus ? -magnitude : magnitude;
-  if (length <= 8) {
-    DecimalForm& form = forms.by_length[length];
-    form.length = length;
-    form.marks[0] = (others << (8 * lead)) | (minus ? 0x80 : 0);
-    form.mark_bytes[0] = (form.marks[0] >> 7) * 0xFF;
-    form.mark_text[0] = eight_at(p) & form.mark_bytes[0];
-    form.marks[1] = form.mark_bytes[1] = form.mark_text[1] = 0;
-    form.lead = lead;
-    form.before = before;
-    form.digits = digits;
-    form.decimals = decimals;
-    form.scale = POWERS_OF_TEN.at[decimals];
-    form.exponent_column = 0;
-    form.minus = minus;
-  }
-  return true;
+  form.length = length;
+  form.mark(p);
+  form.lead = lead;
+  form.digits = width - (others != 0 ? 1 : 0);
+  form.scale = POWERS_OF_TEN.at[form.decimals];
+  form.minus = lead != 0;
+  forms.by_length[length] = form;
+  return value_in_form(p, form, value);
 }
 
 // Keeps the form of the `length` characters at p, a number that
@@ -627,8 +607,9 @@ struct LineShape {
   std::int32_t feed = 0;          // the line feed's column
   DecimalForm form;               // the value's
 
-  // Keeps the line at p, its time at `time`, its line feed at `feed` and
-  // its value in `form`; false when its tail is longer than 32 columns.
+  // Keeps the line at p, laid out as `layout`, its line feed at column
+  // `line_feed` and its value written in `value`; false when its tail is
+  // longer than 32 columns.
   bool keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
     const int width = line_feed - layout.time_column + 1;
     if (width > 32) return false;
@@ -688,10 +669,13 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
     const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
     if (seconds < 0) break;
     const std::int64_t this_moment = moment(day, seconds);
-    if (this_moment < last_moment) break;
+    double value = 0;
+    if (this_moment < last_moment || !value_in_form(time + shape.value_offset, shape.form, value)) {
+      break;
+    }
     samples.days[count] = day;
     samples.seconds[count] = seconds;
-    if (!value_in_form(time + shape.value_offset, shape.form, samples.flows[count])) break;
+    samples.flows[count] = value;
     ++count;
     last_moment = this_moment;
     ++followed.lines;
@@ -772,7 +756,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (line_end == nullptr) break;
     }
     const auto feed = static_cast<int>(line_end - p);
-    const int length = feed > 0 && p[feed - 1] == '\r' ? feed - 1 : feed;
+    const int length = line_length(p, line_end);
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~columns.separators(p) & ((std::uint64_t{1} << length) - 1);
     if (items != layout.items) {
@@ -838,9 +822,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       // Whether decimal_forms now holds this value's form at its length.
       bool in_form = true;
       if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
-        if (short_decimal(value_text, layout.value_length, value, decimal_forms)) {
-          in_form = layout.value_length <= 8;
-        } else {
+        if (!short_decimal(value_text, layout.value_length, value, decimal_forms)) {
           if (!exact_number(value_text, layout.value_length, value) ||
               value < syntax::LOWEST_SAMPLE_VALUE) {
             break;
