@@ -627,14 +627,32 @@ struct LineShape {
   }
 };
 
-// The samples of a group as a kernel takes them.
+// The samples of a group as a kernel takes them into the sample table.
 struct Samples {
   std::int32_t* days;
   std::int32_t* seconds;
   double* flows;
-  std::int32_t count;
   std::int32_t capacity;
-  std::int64_t last_moment;  // of the last usable sample: the next must not be earlier
+  std::int32_t count = 0;
+  std::int64_t last_moment = EARLIEST;  // of the last usable sample: the next must not be earlier
+
+  explicit Samples(const Group& group)
+      : days(group.days), seconds(group.seconds), flows(group.flows), capacity(group.capacity) {
+    continue_from(group.count);
+  }
+  // Goes on after the first `n` samples of the table.
+  void continue_from(std::int32_t n) {
+    count = n;
+    last_moment = n > 0 ? moment(days[n - 1], seconds[n - 1]) : EARLIEST;
+  }
+  bool full() const { return count == capacity; }
+  void add(std::int32_t day, std::int32_t seconds_of_day, double flow, std::int64_t at) {
+    days[count] = day;
+    seconds[count] = seconds_of_day;
+    flows[count] = flow;
+    ++count;
+    last_moment = at;
+  }
 };
 
 // How far follow_shape got.
@@ -654,12 +672,10 @@ template <class Columns>
 Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32_t day,
                       const char*& p, const char* const end, const char*& previous,
                       Samples& samples) {
-  std::int32_t count = samples.count;
-  std::int64_t last_moment = samples.last_moment;
   const char* line = p;
   const char* before = previous;
   Followed followed;
-  while (count != samples.capacity && line + shape.feed < end &&
+  while (!samples.full() && line + shape.feed < end &&
          columns.same_start(line, before, shape.start)) {
     const char* const time = line + shape.time_column;
     if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
@@ -670,20 +686,15 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
     if (seconds < 0) break;
     const std::int64_t this_moment = moment(day, seconds);
     double value = 0;
-    if (this_moment < last_moment || !value_in_form(time + shape.value_offset, shape.form, value)) {
+    if (this_moment < samples.last_moment ||
+        !value_in_form(time + shape.value_offset, shape.form, value)) {
       break;
     }
-    samples.days[count] = day;
-    samples.seconds[count] = seconds;
-    samples.flows[count] = value;
-    ++count;
-    last_moment = this_moment;
+    samples.add(day, seconds, value, this_moment);
     ++followed.lines;
     before = line;
     line += shape.feed + 1;
   }
-  samples.count = count;
-  samples.last_moment = last_moment;
   p = line;
   previous = before;
   return followed;
@@ -700,15 +711,7 @@ template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   WrittenText id(group.written, group.written_length);
   bool collecting = group.collecting;
-  std::int32_t count = group.count;
-  const std::int32_t capacity = group.capacity;
-  std::int32_t* const days = group.days;
-  std::int32_t* const seconds_of_day = group.seconds;
-  double* const flows = group.flows;
-  // The moment of the last usable sample, which the next must not be
-  // earlier than.
-  std::int64_t last_moment =
-      count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
+  Samples samples(group);
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -733,10 +736,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
     if (shape.tail_columns != 0 && previous != nullptr) {
-      Samples samples{days, seconds_of_day, flows, count, capacity, last_moment};
       const Followed followed = follow_shape(columns, shape, day, p, end, previous, samples);
-      count = samples.count;
-      last_moment = samples.last_moment;
       if (followed.lines > 0) {
         lines += followed.lines;
         feeds.restart(p);
@@ -776,12 +776,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         }
         // The group rules decide here, and the line is then taken as a
         // line of the group they leave in hand.
-        group.count = count;
+        group.count = samples.count;
         group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
         id = WrittenText(group.written, group.written_length);
         collecting = group.collecting;
-        count = group.count;
-        last_moment = count > 0 ? moment(days[count - 1], seconds_of_day[count - 1]) : EARLIEST;
+        samples.continue_from(group.count);
         // Where sites are interleaved the next line is of another group
         // too: it is not held against this one.
         started = true;
@@ -802,7 +801,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
     }
     if (collecting) {
-      if (count == capacity) break;
+      if (samples.full()) break;
       bool excluded = false;
       if (!layout.plain) {
         // The mark x, alone as the fifth item.
@@ -833,12 +832,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (!excluded) {
         // A sample earlier than the one before it brings a warning.
         const std::int64_t this_moment = moment(day, seconds);
-        if (this_moment < last_moment) break;
-        days[count] = day;
-        seconds_of_day[count] = seconds;
-        flows[count] = value;
-        ++count;
-        last_moment = this_moment;
+        if (this_moment < samples.last_moment) break;
+        samples.add(day, seconds, value, this_moment);
       }
       if (layout.start != 0 && !started) {
         // Two lines running start alike: the lines that follow may well
@@ -854,7 +849,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     ++lines;
     p += feed + 1;
   }
-  group.count = count;
+  group.count = samples.count;
   reading.at = p;
   reading.lines = lines;
   return reading;
