@@ -21,20 +21,14 @@ struct PortableColumns {
     for (const char c : set.at) found |= zero_bytes(chunk ^ (ONES * static_cast<unsigned char>(c)));
     return gather(found);
   }
-  std::uint64_t separators(const char* p) const {
+  std::uint64_t separators(const char* p, int blocks = 8) const {
     std::uint64_t mask = 0;
-    for (int block = 0; block < 8; ++block) {
+    for (int block = 0; block < blocks; ++block) {
       mask |= eight(p + 8 * block, ITEM_SEPARATORS) << (8 * block);
     }
     return mask;
   }
-  std::uint64_t head_separators(const char* p) const {
-    std::uint64_t mask = 0;
-    for (int block = 0; block < 4; ++block) {
-      mask |= eight(p + 8 * block, ITEM_SEPARATORS) << (8 * block);
-    }
-    return mask;
-  }
+  std::uint64_t head_separators(const char* p) const { return separators(p, 4); }
   std::uint64_t feeds(const char* p) const {
     constexpr Table<char, 1> FEED = {{'\n'}};
     std::uint64_t mask = 0;

@@ -725,7 +725,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   bool started = false;  // the line started a group
   LineShape shape;
   // Lines starting as the one before to read in full before a shape is
-  // kept again, after one was broken at once.
+  // kept again, after one was broken at once or was too long to keep.
   constexpr int LINES_BEFORE_SHAPE = 16;
   int lines_before_shape = 0;
 
@@ -838,9 +838,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       if (layout.start != 0 && !started) {
         // Two lines running start alike: the lines that follow may well
         // keep this one's shape.
+        // A line too long to keep waits as a broken shape does.
         if (known_start && shape.tail_columns == 0 && !excluded && in_form &&
-            --lines_before_shape <= 0) {
-          shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length]);
+            --lines_before_shape <= 0 &&
+            !shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length])) {
+          lines_before_shape = LINES_BEFORE_SHAPE;
         }
         previous = p;
       }
