@@ -94,7 +94,7 @@ void BM_Kernel(benchmark::State& state) {
     scan::Group group;
     std::memcpy(group.written, "GAUGE001", 8);
     group.written_length = 8;
-    group.collecting = true;
+    group.site = 0;  // the samples of a site a request names
     group.days = days.data();
     group.seconds = seconds.data();
     group.flows = flows.data();

@@ -41,7 +41,10 @@ class SiteSampleScan final : private scan::GroupRules {
     for (std::size_t j = 0; j < table_.requests.size(); ++j) {
       const std::string site(table_.requests[j].site.view());
       auto [place, added] = sites_.try_emplace(site);
-      if (added) site_order_.push_back(&place->second);
+      if (added) {
+        place->second.number = static_cast<std::int32_t>(site_order_.size());
+        site_order_.push_back(&place->second);
+      }
       place->second.site = table_.requests[j].site;
       place->second.requests.push_back(j);
     }
@@ -49,6 +52,8 @@ class SiteSampleScan final : private scan::GroupRules {
     group_.seconds = samples.seconds.get();
     group_.flows = samples.flows.get();
     group_.capacity = MAXSAMP;
+    group_.closed = closed_.data();
+    group_.closed_capacity = static_cast<std::int32_t>(closed_.size());
     group_.rules = this;
   }
 
@@ -76,6 +81,7 @@ class SiteSampleScan final : private scan::GroupRules {
   // A site named by requests, and the groups of it seen so far.
   struct Site {
     SiteId site;
+    std::int32_t number = 0;            // in site_order_
     std::vector<std::size_t> requests;  // in dates-file order
     std::int64_t groups = 0;
     std::int64_t last_start = 0;  // line where its last group starts
@@ -91,15 +97,37 @@ class SiteSampleScan final : private scan::GroupRules {
   // first line for the plain reading; the group rules decide for it where
   // a line's identifier is written otherwise than the group's.
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    kernel_start_line_ = line;
+    group_.line = line;
     const scan::Reading reading =
         scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
+    settle();
     line += reading.lines;
     reader.advance_to(reading.at);
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
-    line_ = kernel_start_line_ + lines + 1;
+    settle();
+    line_ = group_.line + lines + 1;
     identify(Written(id, length));
+  }
+
+  // Closes the groups the kernel closed, in turn, and moves the samples of
+  // the group in hand to the start of the table: outside the kernel a
+  // group's samples start there.
+  void settle() {
+    for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+      const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+      close(closed.site, closed.start_line, closed.first, closed.count);
+    }
+    group_.closed_count = 0;
+    group_written_ = Written(group_.written, group_.written_length);
+    if (group_.first > 0) {
+      const auto from = static_cast<std::size_t>(group_.first);
+      const auto n = static_cast<std::size_t>(group_.count);
+      std::memmove(group_.days, group_.days + from, n * sizeof *group_.days);
+      std::memmove(group_.seconds, group_.seconds + from, n * sizeof *group_.seconds);
+      std::memmove(group_.flows, group_.flows + from, n * sizeof *group_.flows);
+      group_.first = 0;
+    }
   }
 
   std::string line_text() const {
@@ -129,9 +157,9 @@ class SiteSampleScan final : private scan::GroupRules {
     line_item(1).copy(written, sizeof written);
     identify(Written(written, item_end[1] - item_start[1] + 1));
     // Lines of a site that no request names are not read any further.
-    if (!group_.collecting) return;
+    if (group_.site == scan::NO_SITE) return;
     if (group_.count == MAXSAMP) {
-      compose_message({" Too many samples for site ", previous_site_.trimmed(),
+      compose_message({" Too many samples for site ", group_site().trimmed(),
                        ". Increase MAXSAMP and re-compile program."});
       error_end();
     }
@@ -172,33 +200,32 @@ class SiteSampleScan final : private scan::GroupRules {
 
   // The group rules for a line whose identifier is `written`, at line_:
   // the same site as the line before, in any case, continues the group;
-  // another site closes it and starts the next.
+  // another site closes it and starts the next. Where no request names
+  // either site, nothing is kept of them, and the group may as well go on.
   void identify(const Written& written) {
     if (written == group_written_) return;
     const Spelling& spelling = spelling_of(written);
     group_written_ = written;
     written.copy_to(group_.written);
     group_.written_length = written.length;
-    if (spelling.site == previous_site_) return;
+    if (spelling.site == group_.site) return;
 
     close_group();
-    previous_site_ = spelling.site;
-    group_site_ = spelling.record;
-    group_.collecting = group_site_ != nullptr;
+    group_.site = spelling.site;
+    group_.start_line = line_;
+    group_.first = 0;
     group_.count = 0;
-    if (group_site_ != nullptr) {
-      ++group_site_->groups;
-      group_site_->last_start = line_;
-    }
+  }
+  const SiteId& group_site() const {
+    return site_order_[static_cast<std::size_t>(group_.site)]->site;
   }
 
-  // An identifier as written, its site and the site's requests. A file of
-  // interleaved sites starts a group on every line; a spelling met before
-  // then needs no case translation and no look-up.
+  // An identifier as written and its site's number. A file of interleaved
+  // sites starts a group on every line where the kernel is not used; a
+  // spelling met before then needs no case translation and no look-up.
   struct Spelling {
     Written written;  // length 0: none yet
-    SiteId site;
-    Site* record = nullptr;  // null: no request names the site
+    std::int32_t site = scan::NO_SITE;  // in site_order_; none: no request names the site
   };
   const Spelling& spelling_of(const Written& written) {
     // Any mixing will do: the table only keeps the spellings met lately,
@@ -223,10 +250,10 @@ class SiteSampleScan final : private scan::GroupRules {
     spelling.written = written;
     char text[16];
     written.copy_to(text);
-    spelling.site = written.view(text);
-    CASETRANS(spelling.site, "hi");
-    const auto found = sites_.find(std::string(spelling.site.view()));
-    spelling.record = found == sites_.end() ? nullptr : &found->second;
+    SiteId site = written.view(text);
+    CASETRANS(site, "hi");
+    const auto found = sites_.find(std::string(site.view()));
+    spelling.site = found == sites_.end() ? scan::NO_SITE : found->second.number;
   }
 
   // Reads the line as the next sample of the group; a line marked x is
@@ -244,32 +271,40 @@ class SiteSampleScan final : private scan::GroupRules {
       // Files kept in local time repeat an hour every autumn: the volumes
       // are then still calculated, but the user is told.
       if (++samples_back_in_time_ <= WARNINGS_SHOWN) {
-        warn("sample of site " + std::string(previous_site_.trimmed()) + " at line " + line_text() +
+        warn("sample of site " + std::string(group_site().trimmed()) + " at line " + line_text() +
              " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
       }
     }
     ++group_.count;
   }
 
-  // Calculates every request on the group's site from the group's samples.
-  // A site seen again in a later group is calculated again from that group.
   void close_group() {
-    if (group_site_ == nullptr) return;
-    Site& site = *group_site_;
-    group_site_ = nullptr;
-    group_.collecting = false;
+    if (group_.site == scan::NO_SITE) return;
+    close(group_.site, group_.start_line, group_.first, group_.count);
+    group_.site = scan::NO_SITE;
+  }
+
+  // Calculates every request on a group's site from the group's samples,
+  // the `count` from `first` in the table. A site seen again in a later
+  // group is calculated again from that group.
+  void close(std::int32_t number, std::int64_t start_line, std::int32_t first,
+             std::int32_t count) {
+    Site& site = *site_order_[static_cast<std::size_t>(number)];
+    ++site.groups;
+    site.last_start = start_line;
+    const auto from = static_cast<std::size_t>(first);
     // A group of one sample cannot fail to integrate, so its results may
     // wait until no later group of its site replaces them: files of
     // interleaved sites then cost one integration per request, not one a
     // line.
-    site.single_pending = group_.count == 1;
+    site.single_pending = count == 1;
     if (site.single_pending) {
-      site.single_day = group_.days[0];
-      site.single_seconds = group_.seconds[0];
-      site.single_flow = group_.flows[0];
+      site.single_day = group_.days[from];
+      site.single_seconds = group_.seconds[from];
+      site.single_flow = group_.flows[from];
       return;
     }
-    integrate(site, group_.count, group_.days, group_.seconds, group_.flows);
+    integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from);
   }
 
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
@@ -327,10 +362,8 @@ class SiteSampleScan final : private scan::GroupRules {
   scan::Group group_;      // the group in hand and the sample table
   Written group_written_;  // the identifier as written on the group's last line
   scan::DateMemo dates_;   // the kernel's
+  std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
   std::int64_t line_ = 0;
-  std::int64_t kernel_start_line_ = 0;  // the line before the first the kernel is given
-  SiteId previous_site_;                // blank at the start: no identifier is blank
-  Site* group_site_ = nullptr;          // null: the group is not collected
   std::array<std::array<Spelling, 2>, 64> spellings_{};
   std::int64_t samples_back_in_time_ = 0;
 };

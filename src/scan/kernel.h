@@ -19,17 +19,33 @@ namespace teklind::scan {
 enum class Kernel : std::uint8_t { Portable, SSE2, AVX2 };
 
 // The scan's group rules, for a kernel that meets a line whose identifier is
-// written otherwise than the group's.
+// written otherwise than the group's, as it has not met it before in the
+// same reading.
 class GroupRules {
  public:
   // The line `lines` lines after the first line given to read_lines has
   // its identifier, `length` (1 to 10) characters with 16 readable, at
-  // `id`. Updates the group as the rules say (it may start another, or end
-  // the run); the kernel then takes the line as a line of that group.
+  // `id`. Settles the groups the kernel closed, then updates the group as
+  // the rules say (it may start another, or end the run); the kernel then
+  // takes the line as a line of that group, and remembers for the rest of
+  // its reading the site the rules found for that identifier as written.
   virtual void other_identifier(const char* id, std::int32_t length, std::int64_t lines) = 0;
 
  protected:
   ~GroupRules() = default;
+};
+
+// No site that a request names.
+constexpr std::int32_t NO_SITE = -1;
+
+// A group that a kernel closed itself, on meeting an identifier of another
+// site it had met before in the same reading: where sites are interleaved,
+// every line closes a group, and the rules see them a batch at a time.
+struct ClosedGroup {
+  std::int32_t site;       // the site's number, as the rules gave it
+  std::int32_t first;      // where its samples start in the sample table
+  std::int32_t count;      // its usable samples
+  std::int64_t start_line; // its first line
 };
 
 // The group in hand, as the scan's group rules left it, and the sample
@@ -37,12 +53,24 @@ class GroupRules {
 struct Group {
   char written[16] = {};  // the identifier as written on the group's last line, zero bytes after
   std::int32_t written_length = 0;  // 0 before the first line
-  bool collecting = false;          // a request names the group's site: its lines are samples
+  // The number the rules give the group's site, or NO_SITE: a request names
+  // the site when it has one, and the group's lines are then samples.
+  std::int32_t site = NO_SITE;
+  std::int64_t start_line = 0;  // the group's first line
+  std::int64_t line = 0;        // the line before the first given to read_lines
   std::int32_t* days = nullptr;
   std::int32_t* seconds = nullptr;
   double* flows = nullptr;
-  std::int32_t count = 0;       // usable samples held
-  std::int32_t capacity = 0;    // usable samples the table holds
+  // The group's usable samples are the `count` from `first` in the table:
+  // the samples of the groups a kernel closes come before them.
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  std::int32_t capacity = 0;  // usable samples the table holds
+  // The groups a kernel closed, for the rules to settle; a kernel that
+  // finds no room left calls the rules instead.
+  ClosedGroup* closed = nullptr;
+  std::int32_t closed_count = 0;
+  std::int32_t closed_capacity = 0;
   GroupRules* rules = nullptr;  // none: stop at a line of another identifier
 };
 

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "scan/kernel.h"
 #include "scan/kernels.h"
@@ -83,6 +84,12 @@ inline std::uint64_t eight_at(const char* p) {
   return chunk;
 }
 
+// Puts a word from eight_at back as the eight characters at p.
+inline void put_eight(char* p, std::uint64_t chunk) {
+  if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+  std::memcpy(p, &chunk, 8);
+}
+
 // The bytes of the first n (0 to 8) characters of a word from eight_at.
 constexpr std::uint64_t first_bytes(int n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
@@ -107,12 +114,18 @@ struct WrittenText {
   std::uint64_t low_mask, high_mask;  // the bytes that count
   std::int32_t length;
 
-  WrittenText(const char (&text)[16], std::int32_t n)
-      : low(eight_at(text)),
-        high(eight_at(text + 8)),
+  // The n characters at p, with 16 readable.
+  WrittenText(const char* p, std::int32_t n)
+      : low(eight_at(p) & TEXT_MASKS.at[n].low),
+        high(eight_at(p + 8) & TEXT_MASKS.at[n].high),
         low_mask(TEXT_MASKS.at[n].low),
         high_mask(TEXT_MASKS.at[n].high),
         length(n) {}
+  // Puts the text at `text`, zero bytes after it.
+  void put(char (&text)[16]) const {
+    put_eight(text, low);
+    put_eight(text + 8, high);
+  }
   // Whether the `length` characters at p are the text; 16 from p readable.
   bool at(const char* p) const {
     return (((eight_at(p) ^ low) & low_mask) | ((eight_at(p + 8) ^ high) & high_mask)) == 0;
@@ -627,24 +640,33 @@ struct LineShape {
   }
 };
 
-// The samples of a group as a kernel takes them into the sample table.
+// The samples of a group as a kernel takes them into the sample table,
+// after those of the groups it closed.
 struct Samples {
   std::int32_t* days;
   std::int32_t* seconds;
   double* flows;
   std::int32_t capacity;
-  std::int32_t count = 0;
+  std::int32_t first = 0;  // the group's first
+  std::int32_t count = 0;  // in the table, the group's last of them
   std::int64_t last_moment = EARLIEST;  // of the last usable sample: the next must not be earlier
 
   explicit Samples(const Group& group)
       : days(group.days), seconds(group.seconds), flows(group.flows), capacity(group.capacity) {
-    continue_from(group.count);
+    continue_from(group.first, group.count);
   }
-  // Goes on after the first `n` samples of the table.
-  void continue_from(std::int32_t n) {
-    count = n;
-    last_moment = n > 0 ? moment(days[n - 1], seconds[n - 1]) : EARLIEST;
+  // Goes on after the group's `n` samples from `from`.
+  void continue_from(std::int32_t from, std::int32_t n) {
+    first = from;
+    count = from + n;
+    last_moment = n > 0 ? moment(days[count - 1], seconds[count - 1]) : EARLIEST;
   }
+  // Starts the next group's samples after those in hand.
+  void start_group() {
+    first = count;
+    last_moment = EARLIEST;
+  }
+  std::int32_t group_count() const { return count - first; }
   bool full() const { return count == capacity; }
   void add(std::int32_t day, std::int32_t seconds_of_day, double flow, std::int64_t at) {
     days[count] = day;
@@ -653,6 +675,55 @@ struct Samples {
     ++count;
     last_moment = at;
   }
+};
+
+// The sites of the identifiers met in a reading, as the group rules gave
+// them, by the identifier as written: once the rules have been asked about
+// it, a line that names it again closes the group in hand and starts its
+// site's, or continues the group, without asking them again. A file of
+// interleaved sites starts a group on every line.
+class KnownSites {
+ public:
+  // The site of `written`; false when it was not met lately.
+  bool find(const WrittenText& written, std::int32_t& site) {
+    Known* const place = places_[place_of(written)];
+    if (place[0].is(written)) {
+      site = place[0].site;
+      return true;
+    }
+    if (place[1].is(written)) {
+      std::swap(place[0], place[1]);
+      site = place[0].site;
+      return true;
+    }
+    return false;
+  }
+  void learn(const WrittenText& written, std::int32_t site) {
+    Known* const place = places_[place_of(written)];
+    place[1] = place[0];
+    place[0] = {written.low, written.high, written.length, site};
+  }
+
+ private:
+  struct Known {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::int32_t length = 0;  // 0: none
+    std::int32_t site = NO_SITE;
+    bool is(const WrittenText& written) const {
+      return low == written.low && high == written.high && length == written.length;
+    }
+  };
+  // Any mixing will do. Two a place, the one met last first, so that two
+  // sites of a file of interleaved sites that fall on the same place do
+  // not keep pushing each other out.
+  static constexpr int PLACE_BITS = 6;
+  static std::size_t place_of(const WrittenText& written) {
+    return static_cast<std::size_t>(
+        ((written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD) >>
+        (64 - PLACE_BITS));
+  }
+  Known places_[std::size_t{1} << PLACE_BITS][2] = {};
 };
 
 // How far follow_shape got.
@@ -710,8 +781,11 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   WrittenText id(group.written, group.written_length);
-  bool collecting = group.collecting;
+  std::int32_t site = group.site;
+  std::int64_t start_line = group.start_line;
+  bool collecting = site != NO_SITE;
   Samples samples(group);
+  KnownSites known_sites;
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -774,13 +848,40 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           reading.id_length = layout.id_length;
           break;
         }
-        // The group rules decide here, and the line is then taken as a
-        // line of the group they leave in hand.
-        group.count = samples.count;
-        group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
-        id = WrittenText(group.written, group.written_length);
-        collecting = group.collecting;
-        samples.continue_from(group.count);
+        // The line is taken as a line of the group the rules leave in
+        // hand: of the identifier's site, which may be the group's.
+        const WrittenText written(p + layout.id_column, layout.id_length);
+        std::int32_t its_site = NO_SITE;
+        if (known_sites.find(written, its_site) &&
+            (its_site == site || site == NO_SITE ||
+             group.closed_count < group.closed_capacity)) {
+          if (its_site != site) {
+            if (site != NO_SITE) {
+              group.closed[group.closed_count++] = {site, samples.first, samples.group_count(),
+                                                    start_line};
+            }
+            site = its_site;
+            collecting = site != NO_SITE;
+            start_line = group.line + lines + 1;
+            samples.start_group();
+          }
+        } else {
+          // Met first in this reading, or no room is left for another
+          // closed group: the rules decide.
+          id.put(group.written);
+          group.written_length = id.length;
+          group.site = site;
+          group.start_line = start_line;
+          group.first = samples.first;
+          group.count = samples.group_count();
+          group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
+          site = group.site;
+          collecting = site != NO_SITE;
+          start_line = group.start_line;
+          samples.continue_from(group.first, group.count);
+          known_sites.learn(written, site);
+        }
+        id = written;
         // Where sites are interleaved the next line is of another group
         // too: it is not held against this one.
         started = true;
@@ -851,7 +952,12 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     ++lines;
     p += feed + 1;
   }
-  group.count = samples.count;
+  id.put(group.written);
+  group.written_length = id.length;
+  group.site = site;
+  group.start_line = start_line;
+  group.first = samples.first;
+  group.count = samples.group_count();
   reading.at = p;
   reading.lines = lines;
   return reading;

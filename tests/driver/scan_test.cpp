@@ -270,6 +270,13 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
   const std::string edge_2 = filler("GAUGE1", EDGE - 20, n[2]);
   const std::string edge_3 = filler("GAUGE1", EDGE, n[3]);
   const std::string x_line = sample("BORE1", 3) + " x\n";
+  // Three sites by turns, two of them asked for: more groups closed within
+  // one read buffer than a kernel holds for the group rules at once.
+  std::string interleaved;
+  for (int step = 0; step < 700; ++step) {
+    interleaved += sample("GAUGE1", step) + "\n" + sample("BORE1", step) + "\n" +
+                   sample("GAUGE10", step) + "\n";
+  }
 
   struct Row {
     const char* what;
@@ -437,6 +444,9 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        unreadable(n[2] + 1)},
       {"a bad mark at the read buffer's edge", edge_3 + sample("GAUGE1", 1) + " y\n",
        bad_mark(n[3] + 1)},
+      {"sites by turns, for 1,400 groups of one sample", interleaved, ""},
+      {"sites by turns, then a step back in the last group",
+       interleaved + group("BORE1", 1, 700) + group("BORE1", 1, 600), ""},
       {"the last line without a line feed, after a full read buffer",
        edge_3 + group("GAUGE10", 1) + group("GAUGE1", 8) + sample("GAUGE1", 8, "2"), ""},
   };
@@ -450,17 +460,23 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
 }
 
 // A group may hold MAXSAMP usable samples; any further line ends the run,
-// a plain one or one marked x.
+// a plain one or one marked x. So too for a group that a kernel started
+// after the samples of groups it closed, which stay in the table until the
+// group rules have them.
 TEST_F(ScanPaths, AgreeAtTheSampleLimit) {
   const std::string full = group("GAUGE1", MAXSAMP);
-  for (const char* further : {"", " x"}) {
-    const Trial trial{full + sample("GAUGE1", MAXSAMP) + further + "\n",
-                      {request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY)}};
-    Outcome plain;
-    EXPECT_EQ(compare(trial, "sample-limit", &plain), "") << further;
-    EXPECT_EQ(plain.message,
-              " Too many samples for site GAUGE1. Increase MAXSAMP and re-compile program.")
-        << further;
+  const std::string before[] = {"", group("GAUGE1", 1) + group("BORE1", 3)};
+  for (const std::string& earlier : before) {
+    for (const char* further : {"", " x"}) {
+      const Trial trial{earlier + full + sample("GAUGE1", MAXSAMP) + further + "\n",
+                        {request_on("GAUGE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY),
+                         request_on("BORE1", NEW_YEAR_2000, NEW_YEAR_2000 + DAY)}};
+      Outcome plain;
+      EXPECT_EQ(compare(trial, "sample-limit", &plain), "") << further << earlier.size();
+      EXPECT_EQ(plain.message,
+                " Too many samples for site GAUGE1. Increase MAXSAMP and re-compile program.")
+          << further << earlier.size();
+    }
   }
 }
 
