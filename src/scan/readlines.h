@@ -540,6 +540,10 @@ struct ItemColumns {
   // a line that starts as the one before, in these, has its identifier
   // and its date.
   std::uint32_t start = 0;
+  // Those columns but the identifier's: a line that starts as the one
+  // before in these has its date, and an identifier in the same columns
+  // where that one's are no separators.
+  std::uint32_t after_id = 0;
 
   // False for a line of fewer than four items (blank, or a message) or an
   // identifier too long: the plain reading takes it.
@@ -570,6 +574,8 @@ struct ItemColumns {
     bad_fifth = starts != 0 && first_of(starts) != first_of(ends);
     plain = steady_time && starts == 0;
     start = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
+    after_id = start & ~static_cast<std::uint32_t>(columns_before(id_column + id_length) &
+                                                   ~columns_before(id_column));
     return true;
   }
 };
@@ -615,6 +621,9 @@ struct LineShape {
   char tail[32] = {};              // from the time to the line feed, digits as zeros
   std::uint32_t tail_columns = 0;  // the columns of `tail` that count; 0: none kept
   std::uint32_t start = 0;         // the columns before the time
+  std::uint32_t after_id = 0;      // those but the identifier's
+  std::int32_t id_column = 0;
+  std::int32_t id_length = 0;
   std::int32_t time_column = 0;
   std::int32_t value_offset = 0;  // the value's column from the time's
   std::int32_t feed = 0;          // the line feed's column
@@ -632,6 +641,9 @@ struct LineShape {
     }
     tail_columns = static_cast<std::uint32_t>(columns_before(width));
     start = layout.start;
+    after_id = layout.after_id;
+    id_column = layout.id_column;
+    id_length = layout.id_length;
     time_column = layout.time_column;
     value_offset = layout.value_column - layout.time_column;
     feed = line_feed;
@@ -726,6 +738,37 @@ class KnownSites {
   Known places_[std::size_t{1} << PLACE_BITS][2] = {};
 };
 
+// The group in hand as a kernel keeps it while it reads.
+struct InHand {
+  WrittenText id;  // as written on its last line
+  std::int32_t site;
+  std::int64_t start_line;
+  bool collecting() const { return site != NO_SITE; }
+};
+
+// Takes `written`, the identifier of the line `lines` lines into the
+// reading, as the group's when its site is known: the group in hand goes
+// on when that is its site, else it is closed for the rules and the site's
+// group started. False when the site is not known, or no room is left for
+// another closed group: the rules must decide.
+inline bool take_known(const WrittenText& written, std::int64_t lines, KnownSites& known,
+                       InHand& hand, Samples& samples, Group& group) {
+  std::int32_t its_site = NO_SITE;
+  if (!known.find(written, its_site)) return false;
+  if (its_site != hand.site) {
+    if (hand.collecting()) {
+      if (group.closed_count == group.closed_capacity) return false;
+      group.closed[group.closed_count++] = {hand.site, samples.first, samples.group_count(),
+                                            hand.start_line};
+    }
+    hand.site = its_site;
+    hand.start_line = group.line + lines + 1;
+    samples.start_group();
+  }
+  hand.id = written;
+  return true;
+}
+
 // How far follow_shape got.
 struct Followed {
   std::int64_t lines = 0;  // taken
@@ -734,40 +777,66 @@ struct Followed {
   bool other_shape = false;
 };
 
-// Takes the lines from p on while each starts as the one before it, at
-// `previous`, and keeps `shape` from the time on, as samples of the day
-// in hand; stops at the first that does not, whose time is out of range
-// or earlier than the sample before, or that finds the table full, and
-// leaves it to the full reading.
+// Takes the lines from p on while each keeps `shape` and starts as the
+// last sample line, at `last_sample`, but perhaps for an identifier of the
+// same length: a group's lines, as samples of the day in hand, or where
+// sites are interleaved, lines of groups whose sites are known. Stops at
+// the first line that does not, whose time is out of range or earlier than
+// the sample before, that finds the table full, or whose group the rules
+// must decide, and leaves it to the full reading. `previous` is then the
+// last line taken when it was a sample of the group in hand, else null;
+// `lines` is the count of lines taken before p in this reading.
 template <class Columns>
 Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32_t day,
                       const char*& p, const char* const end, const char*& previous,
-                      Samples& samples) {
+                      const char*& last_sample, std::int64_t lines, KnownSites& known,
+                      InHand& hand, Samples& samples, Group& group) {
   const char* line = p;
-  const char* before = previous;
+  const char* before = last_sample;
+  bool before_in_group = previous != nullptr;
+  // The time last read: interleaved sites repeat it line after line.
+  std::uint64_t last_time = 0;
+  std::int32_t last_seconds = 0;
   Followed followed;
-  while (!samples.full() && line + shape.feed < end &&
-         columns.same_start(line, before, shape.start)) {
+  while (!samples.full() && line + shape.feed < end) {
+    if (!before_in_group || !columns.same_start(line, before, shape.start)) {
+      // Another identifier, perhaps, in the same columns.
+      if (!columns.same_start(line, before, shape.after_id)) break;
+      const WrittenText written(line + shape.id_column, shape.id_length);
+      if (written.low != hand.id.low || written.high != hand.id.high ||
+          written.length != hand.id.length) {
+        if (!take_known(written, lines + followed.lines, known, hand, samples, group)) break;
+        before_in_group = false;
+      }
+    }
     const char* const time = line + shape.time_column;
     if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
       followed.other_shape = true;
       break;
     }
-    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
-    if (seconds < 0) break;
-    const std::int64_t this_moment = moment(day, seconds);
-    double value = 0;
-    if (this_moment < samples.last_moment ||
-        !value_in_form(time + shape.value_offset, shape.form, value)) {
-      break;
+    if (hand.collecting()) {
+      const std::uint64_t time_text = eight_at(time);
+      if (time_text != last_time) {
+        last_seconds = time_of_day(digit_values(time_text));
+        if (last_seconds < 0) break;
+        last_time = time_text;
+      }
+      const std::int64_t this_moment = moment(day, last_seconds);
+      double value = 0;
+      if (this_moment < samples.last_moment ||
+          !value_in_form(time + shape.value_offset, shape.form, value)) {
+        break;
+      }
+      samples.add(day, last_seconds, value, this_moment);
+      before = line;
+      before_in_group = true;
     }
-    samples.add(day, seconds, value, this_moment);
     ++followed.lines;
-    before = line;
     line += shape.feed + 1;
   }
   p = line;
-  previous = before;
+  last_sample = before;
+  previous = before_in_group ? before : nullptr;
   return followed;
 }
 
@@ -780,10 +849,7 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
 // have the same characters in the columns marked (within the first 32).
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
-  WrittenText id(group.written, group.written_length);
-  std::int32_t site = group.site;
-  std::int64_t start_line = group.start_line;
-  bool collecting = site != NO_SITE;
+  InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
   Samples samples(group);
   KnownSites known_sites;
   WrittenText date(dates.text, dates.length);
@@ -796,7 +862,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
   const char* previous = nullptr;
-  bool started = false;  // the line started a group
+  // The last line taken as a sample, of any group, when it was laid out as
+  // this one: a line that starts as it did but for its identifier has its
+  // date.
+  const char* last_sample = nullptr;
+  // The shape of the lines, in the layout in hand.
   LineShape shape;
   // Lines starting as the one before to read in full before a shape is
   // kept again, after one was broken at once or was too long to keep.
@@ -809,8 +879,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   const Columns columns;
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
-    if (shape.tail_columns != 0 && previous != nullptr) {
-      const Followed followed = follow_shape(columns, shape, day, p, end, previous, samples);
+    if (shape.tail_columns != 0 && last_sample != nullptr) {
+      const Followed followed = follow_shape(columns, shape, day, p, end, previous, last_sample,
+                                             lines, known_sites, hand, samples, group);
       if (followed.lines > 0) {
         lines += followed.lines;
         feeds.restart(p);
@@ -825,8 +896,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     // The line must end within 64 columns, before the end of the bytes read.
     const char* line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
-    if (!collecting) {
-      line_end = pass_over(columns, feeds, id, p, line_end, lines);
+    if (!hand.collecting()) {
+      line_end = pass_over(columns, feeds, hand.id, p, line_end, lines);
       if (line_end == nullptr) break;
     }
     const auto feed = static_cast<int>(line_end - p);
@@ -836,12 +907,14 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     if (items != layout.items) {
       if (!layout.read(items)) break;
       previous = nullptr;
+      last_sample = nullptr;
+      shape.tail_columns = 0;
     }
 
     const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
     previous = nullptr;
     if (!known_start) {
-      if (layout.id_length != id.length || !id.at(p + layout.id_column)) {
+      if (layout.id_length != hand.id.length || !hand.id.at(p + layout.id_column)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
           reading.id_column = layout.id_column;
@@ -851,42 +924,22 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // The line is taken as a line of the group the rules leave in
         // hand: of the identifier's site, which may be the group's.
         const WrittenText written(p + layout.id_column, layout.id_length);
-        std::int32_t its_site = NO_SITE;
-        if (known_sites.find(written, its_site) &&
-            (its_site == site || site == NO_SITE ||
-             group.closed_count < group.closed_capacity)) {
-          if (its_site != site) {
-            if (site != NO_SITE) {
-              group.closed[group.closed_count++] = {site, samples.first, samples.group_count(),
-                                                    start_line};
-            }
-            site = its_site;
-            collecting = site != NO_SITE;
-            start_line = group.line + lines + 1;
-            samples.start_group();
-          }
-        } else {
+        if (!take_known(written, lines, known_sites, hand, samples, group)) {
           // Met first in this reading, or no room is left for another
           // closed group: the rules decide.
-          id.put(group.written);
-          group.written_length = id.length;
-          group.site = site;
-          group.start_line = start_line;
+          hand.id.put(group.written);
+          group.written_length = hand.id.length;
+          group.site = hand.site;
+          group.start_line = hand.start_line;
           group.first = samples.first;
           group.count = samples.group_count();
           group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
-          site = group.site;
-          collecting = site != NO_SITE;
-          start_line = group.start_line;
+          hand = {written, group.site, group.start_line};
           samples.continue_from(group.first, group.count);
-          known_sites.learn(written, site);
+          known_sites.learn(written, group.site);
         }
-        id = written;
-        // Where sites are interleaved the next line is of another group
-        // too: it is not held against this one.
-        started = true;
       }
-      if (collecting && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
+      if (hand.collecting() && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.
@@ -901,7 +954,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         }
       }
     }
-    if (collecting) {
+    if (hand.collecting()) {
       if (samples.full()) break;
       bool excluded = false;
       if (!layout.plain) {
@@ -936,26 +989,28 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         if (this_moment < samples.last_moment) break;
         samples.add(day, seconds, value, this_moment);
       }
-      if (layout.start != 0 && !started) {
-        // Two lines running start alike: the lines that follow may well
-        // keep this one's shape.
-        // A line too long to keep waits as a broken shape does.
-        if (known_start && shape.tail_columns == 0 && !excluded && in_form &&
+      if (layout.start != 0) {
+        // Two sample lines running start alike, but perhaps for their
+        // identifier: the lines that follow may well keep this one's
+        // shape. A line too long to keep waits as a broken shape does.
+        if (shape.tail_columns == 0 && !excluded && in_form &&
+            (known_start ||
+             (last_sample != nullptr && columns.same_start(p, last_sample, layout.after_id))) &&
             --lines_before_shape <= 0 &&
             !shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length])) {
           lines_before_shape = LINES_BEFORE_SHAPE;
         }
         previous = p;
+        last_sample = p;
       }
     }
-    started = false;
     ++lines;
     p += feed + 1;
   }
-  id.put(group.written);
-  group.written_length = id.length;
-  group.site = site;
-  group.start_line = start_line;
+  hand.id.put(group.written);
+  group.written_length = hand.id.length;
+  group.site = hand.site;
+  group.start_line = hand.start_line;
   group.first = samples.first;
   group.count = samples.group_count();
   reading.at = p;
