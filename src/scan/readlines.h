@@ -580,6 +580,34 @@ struct ItemColumns {
   }
 };
 
+constexpr ItemColumns NO_LAYOUT;
+
+// The layouts of the lines of a reading, by their item mask. Where the
+// separators change from item to item and line to line, a file still has
+// only a few dozen layouts: each is read from its mask once.
+class Layouts {
+ public:
+  // The layout of a line of item mask `items`, or null for a line that the
+  // plain reading must take (ItemColumns::read).
+  const ItemColumns* of(std::uint64_t items) {
+    ItemColumns* const place = places_[place_of(items)];
+    if (place[0].items == items) return &place[0];
+    if (place[1].items == items) return &place[1];
+    ItemColumns fresh;
+    if (!fresh.read(items)) return nullptr;
+    place[1] = place[0];
+    place[0] = fresh;
+    return &place[0];
+  }
+
+ private:
+  static constexpr int PLACE_BITS = 7;
+  static std::size_t place_of(std::uint64_t items) {
+    return static_cast<std::size_t>((items * 0x9E3779B97F4A7C15) >> (64 - PLACE_BITS));
+  }
+  ItemColumns places_[std::size_t{1} << PLACE_BITS][2];
+};
+
 // The line's length without the carriage return of a CR LF end.
 inline int line_length(const char* p, const char* line_end) {
   const auto feed = static_cast<int>(line_end - p);
@@ -855,7 +883,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
-  ItemColumns layout;
+  Layouts layouts;
+  const ItemColumns* layout = &NO_LAYOUT;
   TimeMemo times;
   DecimalForms decimal_forms;
   // The line before, when it was taken as a sample of the group and laid
@@ -904,26 +933,27 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const int length = line_length(p, line_end);
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~columns.separators(p) & ((std::uint64_t{1} << length) - 1);
-    if (items != layout.items) {
-      if (!layout.read(items)) break;
+    if (items != layout->items) {
+      layout = layouts.of(items);
+      if (layout == nullptr) break;
       previous = nullptr;
       last_sample = nullptr;
       shape.tail_columns = 0;
     }
 
-    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
+    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout->start);
     previous = nullptr;
     if (!known_start) {
-      if (layout.id_length != hand.id.length || !hand.id.at(p + layout.id_column)) {
+      if (layout->id_length != hand.id.length || !hand.id.at(p + layout->id_column)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
-          reading.id_column = layout.id_column;
-          reading.id_length = layout.id_length;
+          reading.id_column = layout->id_column;
+          reading.id_length = layout->id_length;
           break;
         }
         // The line is taken as a line of the group the rules leave in
         // hand: of the identifier's site, which may be the group's.
-        const WrittenText written(p + layout.id_column, layout.id_length);
+        const WrittenText written(p + layout->id_column, layout->id_length);
         if (!take_known(written, lines, known_sites, hand, samples, group)) {
           // Met first in this reading, or no room is left for another
           // closed group: the rules decide.
@@ -933,22 +963,22 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           group.start_line = hand.start_line;
           group.first = samples.first;
           group.count = samples.group_count();
-          group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
+          group.rules->other_identifier(p + layout->id_column, layout->id_length, lines);
           hand = {written, group.site, group.start_line};
           samples.continue_from(group.first, group.count);
           known_sites.learn(written, group.site);
         }
       }
-      if (hand.collecting() && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
+      if (hand.collecting() && (layout->date_length != date.length || !date.at(p + layout->date_column))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.
-        const char* const text = p + layout.date_column;
-        if (!read_sample_day(text, layout.date_length, day)) break;
-        if (layout.date_length <= 16) {
+        const char* const text = p + layout->date_column;
+        if (!read_sample_day(text, layout->date_length, day)) break;
+        if (layout->date_length <= 16) {
           std::memset(dates.text, 0, sizeof dates.text);
-          std::memcpy(dates.text, text, static_cast<std::size_t>(layout.date_length));
-          dates.length = layout.date_length;
+          std::memcpy(dates.text, text, static_cast<std::size_t>(layout->date_length));
+          dates.length = layout->date_length;
           dates.day = day;
           date = WrittenText(dates.text, dates.length);
         }
@@ -957,30 +987,30 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     if (hand.collecting()) {
       if (samples.full()) break;
       bool excluded = false;
-      if (!layout.plain) {
+      if (!layout->plain) {
         // The mark x, alone as the fifth item.
-        if (!layout.steady_time || layout.bad_fifth ||
-            (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
+        if (!layout->steady_time || layout->bad_fifth ||
+            (p[layout->mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
           break;
         }
         excluded = true;
       }
-      const std::int32_t seconds = steady_time(p + layout.time_column, times);
+      const std::int32_t seconds = steady_time(p + layout->time_column, times);
       if (seconds < 0) break;
       // A short decimal is far above the lowest sample value; only a
       // value with an exponent needs the test, which then need not wait
       // for every value's division.
       double value = 0.0;
-      const char* const value_text = p + layout.value_column;
+      const char* const value_text = p + layout->value_column;
       // Whether decimal_forms now holds this value's form at its length.
       bool in_form = true;
-      if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
-        if (!short_decimal(value_text, layout.value_length, value, decimal_forms)) {
-          if (!exact_number(value_text, layout.value_length, value) ||
+      if (!same_form_decimal(value_text, layout->value_length, decimal_forms, value)) {
+        if (!short_decimal(value_text, layout->value_length, value, decimal_forms)) {
+          if (!exact_number(value_text, layout->value_length, value) ||
               value < syntax::LOWEST_SAMPLE_VALUE) {
             break;
           }
-          in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
+          in_form = keep_exponent_form(value_text, layout->value_length, decimal_forms);
         }
       }
       if (!excluded) {
@@ -989,15 +1019,15 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         if (this_moment < samples.last_moment) break;
         samples.add(day, seconds, value, this_moment);
       }
-      if (layout.start != 0) {
+      if (layout->start != 0) {
         // Two sample lines running start alike, but perhaps for their
         // identifier: the lines that follow may well keep this one's
         // shape. A line too long to keep waits as a broken shape does.
         if (shape.tail_columns == 0 && !excluded && in_form &&
             (known_start ||
-             (last_sample != nullptr && columns.same_start(p, last_sample, layout.after_id))) &&
+             (last_sample != nullptr && columns.same_start(p, last_sample, layout->after_id))) &&
             --lines_before_shape <= 0 &&
-            !shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length])) {
+            !shape.keep(p, *layout, feed, decimal_forms.by_length[layout->value_length])) {
           lines_before_shape = LINES_BEFORE_SHAPE;
         }
         previous = p;
