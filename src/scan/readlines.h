@@ -580,34 +580,6 @@ struct ItemColumns {
   }
 };
 
-constexpr ItemColumns NO_LAYOUT;
-
-// The layouts of the lines of a reading, by their item mask. Where the
-// separators change from item to item and line to line, a file still has
-// only a few dozen layouts: each is read from its mask once.
-class Layouts {
- public:
-  // The layout of a line of item mask `items`, or null for a line that the
-  // plain reading must take (ItemColumns::read).
-  const ItemColumns* of(std::uint64_t items) {
-    ItemColumns* const place = places_[place_of(items)];
-    if (place[0].items == items) return &place[0];
-    if (place[1].items == items) return &place[1];
-    ItemColumns fresh;
-    if (!fresh.read(items)) return nullptr;
-    place[1] = place[0];
-    place[0] = fresh;
-    return &place[0];
-  }
-
- private:
-  static constexpr int PLACE_BITS = 7;
-  static std::size_t place_of(std::uint64_t items) {
-    return static_cast<std::size_t>((items * 0x9E3779B97F4A7C15) >> (64 - PLACE_BITS));
-  }
-  ItemColumns places_[std::size_t{1} << PLACE_BITS][2];
-};
-
 // The line's length without the carriage return of a CR LF end.
 inline int line_length(const char* p, const char* line_end) {
   const auto feed = static_cast<int>(line_end - p);
@@ -648,6 +620,10 @@ const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const Wr
 struct LineShape {
   char tail[32] = {};              // from the time to the line feed, digits as zeros
   std::uint32_t tail_columns = 0;  // the columns of `tail` that count; 0: none kept
+  // Those of them that are no item separator: a line of the same layout
+  // (item mask) that has the characters of `tail` in these keeps the shape,
+  // whatever separators it has.
+  std::uint32_t item_columns = 0;
   std::uint32_t start = 0;         // the columns before the time
   std::uint32_t after_id = 0;      // those but the identifier's
   std::int32_t id_column = 0;
@@ -656,18 +632,25 @@ struct LineShape {
   std::int32_t value_offset = 0;  // the value's column from the time's
   std::int32_t feed = 0;          // the line feed's column
   DecimalForm form;               // the value's
+  // Lines to read in full before a shape is kept again.
+  std::int32_t wait = 0;
 
   // Keeps the line at p, laid out as `layout`, its line feed at column
-  // `line_feed` and its value written in `value`; false when its tail is
+  // `line_feed` and its value written in `value`, unless its tail is
   // longer than 32 columns.
-  bool keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
+  void keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
     const int width = line_feed - layout.time_column + 1;
-    if (width > 32) return false;
+    if (width > 32) {
+      // Too long to keep: tried again only some lines later.
+      wait = LINES_BEFORE_SHAPE;
+      return;
+    }
     for (int k = 0; k < 32; ++k) {
       const char c = p[layout.time_column + k];
       tail[k] = k < width && c >= '0' && c <= '9' ? '0' : c;
     }
     tail_columns = static_cast<std::uint32_t>(columns_before(width));
+    item_columns = static_cast<std::uint32_t>(layout.items >> layout.time_column) & tail_columns;
     start = layout.start;
     after_id = layout.after_id;
     id_column = layout.id_column;
@@ -676,8 +659,51 @@ struct LineShape {
     value_offset = layout.value_column - layout.time_column;
     feed = line_feed;
     form = value;
-    return true;
   }
+  // The lines are written otherwise from now on, or by turns in several
+  // shapes: a shape is kept again only some lines later.
+  void broken() {
+    tail_columns = 0;
+    wait = LINES_BEFORE_SHAPE;
+  }
+
+ private:
+  static constexpr std::int32_t LINES_BEFORE_SHAPE = 16;
+};
+
+// The layouts of the lines of a reading, by their item mask, each with the
+// shape of its lines when one is kept. Where the separators change from
+// item to item and line to line, a file still has only a few dozen
+// layouts: each is read from its mask once, and a line that keeps its
+// layout's shape needs only its digits read.
+class Layouts {
+ public:
+  struct Layout {
+    ItemColumns columns;
+    LineShape shape;
+  };
+  // What no line is laid out as.
+  Layout* none() { return &none_; }
+  // The layout of a line of item mask `items`, or null for a line that the
+  // plain reading must take (ItemColumns::read).
+  Layout* of(std::uint64_t items) {
+    Layout* const place = places_[place_of(items)];
+    if (place[0].columns.items == items) return &place[0];
+    if (place[1].columns.items == items) return &place[1];
+    ItemColumns fresh;
+    if (!fresh.read(items)) return nullptr;
+    place[1] = place[0];
+    place[0] = {fresh, LineShape()};
+    return &place[0];
+  }
+
+ private:
+  static constexpr int PLACE_BITS = 7;
+  static std::size_t place_of(std::uint64_t items) {
+    return static_cast<std::size_t>((items * 0x9E3779B97F4A7C15) >> (64 - PLACE_BITS));
+  }
+  Layout places_[std::size_t{1} << PLACE_BITS][2];
+  Layout none_;
 };
 
 // The samples of a group as a kernel takes them into the sample table,
@@ -884,7 +910,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   std::int32_t day = dates.day;
 
   Layouts layouts;
-  const ItemColumns* layout = &NO_LAYOUT;
+  Layouts::Layout* laid_out = layouts.none();  // the layout in hand, and its lines' shape
   TimeMemo times;
   DecimalForms decimal_forms;
   // The line before, when it was taken as a sample of the group and laid
@@ -895,12 +921,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // this one: a line that starts as it did but for its identifier has its
   // date.
   const char* last_sample = nullptr;
-  // The shape of the lines, in the layout in hand.
-  LineShape shape;
-  // Lines starting as the one before to read in full before a shape is
-  // kept again, after one was broken at once or was too long to keep.
-  constexpr int LINES_BEFORE_SHAPE = 16;
-  int lines_before_shape = 0;
+  // The last two sample lines started alike, but perhaps for their
+  // identifier: the lines that follow may well too, and keep their shape.
+  bool alike = false;
 
   Reading reading;
   std::int64_t lines = 0;
@@ -908,20 +931,18 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   const Columns columns;
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
-    if (shape.tail_columns != 0 && last_sample != nullptr) {
-      const Followed followed = follow_shape(columns, shape, day, p, end, previous, last_sample,
-                                             lines, known_sites, hand, samples, group);
+    if (alike && laid_out->shape.tail_columns != 0) {
+      const Followed followed = follow_shape(columns, laid_out->shape, day, p, end, previous,
+                                             last_sample, lines, known_sites, hand, samples, group);
       if (followed.lines > 0) {
         lines += followed.lines;
         feeds.restart(p);
       } else if (followed.other_shape) {
-        // The lines are written otherwise from now on, or by turns in
-        // several shapes: a shape is kept again only some lines later.
-        shape.tail_columns = 0;
-        lines_before_shape = LINES_BEFORE_SHAPE;
+        laid_out->shape.broken();
       }
       if (p >= end) break;
     }
+    alike = false;
     // The line must end within 64 columns, before the end of the bytes read.
     const char* line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
@@ -933,27 +954,27 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const int length = line_length(p, line_end);
     // Shorter than 64 columns: its mask needs no test for a whole word.
     const std::uint64_t items = ~columns.separators(p) & ((std::uint64_t{1} << length) - 1);
-    if (items != layout->items) {
-      layout = layouts.of(items);
-      if (layout == nullptr) break;
+    if (items != laid_out->columns.items) {
+      laid_out = layouts.of(items);
+      if (laid_out == nullptr) break;
       previous = nullptr;
       last_sample = nullptr;
-      shape.tail_columns = 0;
     }
+    const ItemColumns& layout = laid_out->columns;
 
-    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout->start);
+    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
     previous = nullptr;
     if (!known_start) {
-      if (layout->id_length != hand.id.length || !hand.id.at(p + layout->id_column)) {
+      if (layout.id_length != hand.id.length || !hand.id.at(p + layout.id_column)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
-          reading.id_column = layout->id_column;
-          reading.id_length = layout->id_length;
+          reading.id_column = layout.id_column;
+          reading.id_length = layout.id_length;
           break;
         }
         // The line is taken as a line of the group the rules leave in
         // hand: of the identifier's site, which may be the group's.
-        const WrittenText written(p + layout->id_column, layout->id_length);
+        const WrittenText written(p + layout.id_column, layout.id_length);
         if (!take_known(written, lines, known_sites, hand, samples, group)) {
           // Met first in this reading, or no room is left for another
           // closed group: the rules decide.
@@ -963,22 +984,22 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           group.start_line = hand.start_line;
           group.first = samples.first;
           group.count = samples.group_count();
-          group.rules->other_identifier(p + layout->id_column, layout->id_length, lines);
+          group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
           hand = {written, group.site, group.start_line};
           samples.continue_from(group.first, group.count);
           known_sites.learn(written, group.site);
         }
       }
-      if (hand.collecting() && (layout->date_length != date.length || !date.at(p + layout->date_column))) {
+      if (hand.collecting() && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.
-        const char* const text = p + layout->date_column;
-        if (!read_sample_day(text, layout->date_length, day)) break;
-        if (layout->date_length <= 16) {
+        const char* const text = p + layout.date_column;
+        if (!read_sample_day(text, layout.date_length, day)) break;
+        if (layout.date_length <= 16) {
           std::memset(dates.text, 0, sizeof dates.text);
-          std::memcpy(dates.text, text, static_cast<std::size_t>(layout->date_length));
-          dates.length = layout->date_length;
+          std::memcpy(dates.text, text, static_cast<std::size_t>(layout.date_length));
+          dates.length = layout.date_length;
           dates.day = day;
           date = WrittenText(dates.text, dates.length);
         }
@@ -986,31 +1007,47 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     }
     if (hand.collecting()) {
       if (samples.full()) break;
-      bool excluded = false;
-      if (!layout->plain) {
-        // The mark x, alone as the fifth item.
-        if (!layout->steady_time || layout->bad_fifth ||
-            (p[layout->mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
-          break;
-        }
-        excluded = true;
-      }
-      const std::int32_t seconds = steady_time(p + layout->time_column, times);
-      if (seconds < 0) break;
-      // A short decimal is far above the lowest sample value; only a
-      // value with an exponent needs the test, which then need not wait
-      // for every value's division.
+      LineShape& shape = laid_out->shape;
+      const char* const time = p + layout.time_column;
+      std::int32_t seconds = 0;
       double value = 0.0;
-      const char* const value_text = p + layout->value_column;
+      bool excluded = false;
       // Whether decimal_forms now holds this value's form at its length.
       bool in_form = true;
-      if (!same_form_decimal(value_text, layout->value_length, decimal_forms, value)) {
-        if (!short_decimal(value_text, layout->value_length, value, decimal_forms)) {
-          if (!exact_number(value_text, layout->value_length, value) ||
-              value < syntax::LOWEST_SAMPLE_VALUE) {
+      if (shape.tail_columns != 0 && columns.same_shape(time, shape.tail, shape.item_columns)) {
+        // The line keeps its layout's shape, whatever its separators: a
+        // good time but for the ranges of its fields, and a value of the
+        // form kept.
+        seconds = time_of_day(digit_values(eight_at(time)));
+        if (seconds < 0 || !value_in_form(time + shape.value_offset, shape.form, value)) break;
+      } else {
+        if (shape.tail_columns != 0) shape.broken();
+        if (!layout.plain) {
+          // The mark x, alone as the fifth item.
+          if (!layout.steady_time || layout.bad_fifth ||
+              (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
             break;
           }
-          in_form = keep_exponent_form(value_text, layout->value_length, decimal_forms);
+          excluded = true;
+        }
+        seconds = steady_time(time, times);
+        if (seconds < 0) break;
+        // A short decimal is far above the lowest sample value; only a
+        // value with an exponent needs the test, which then need not wait
+        // for every value's division.
+        const char* const value_text = p + layout.value_column;
+        if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
+          if (!short_decimal(value_text, layout.value_length, value, decimal_forms)) {
+            if (!exact_number(value_text, layout.value_length, value) ||
+                value < syntax::LOWEST_SAMPLE_VALUE) {
+              break;
+            }
+            in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
+          }
+        }
+        // The lines that follow may well keep this one's shape.
+        if (!excluded && in_form && --shape.wait <= 0) {
+          shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length]);
         }
       }
       if (!excluded) {
@@ -1019,17 +1056,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         if (this_moment < samples.last_moment) break;
         samples.add(day, seconds, value, this_moment);
       }
-      if (layout->start != 0) {
-        // Two sample lines running start alike, but perhaps for their
-        // identifier: the lines that follow may well keep this one's
-        // shape. A line too long to keep waits as a broken shape does.
-        if (shape.tail_columns == 0 && !excluded && in_form &&
-            (known_start ||
-             (last_sample != nullptr && columns.same_start(p, last_sample, layout->after_id))) &&
-            --lines_before_shape <= 0 &&
-            !shape.keep(p, *layout, feed, decimal_forms.by_length[layout->value_length])) {
-          lines_before_shape = LINES_BEFORE_SHAPE;
-        }
+      if (layout.start != 0) {
+        alike = known_start ||
+                (last_sample != nullptr && columns.same_start(p, last_sample, layout.after_id));
         previous = p;
         last_sample = p;
       }
