@@ -831,6 +831,64 @@ struct Followed {
   bool other_shape = false;
 };
 
+// Where a run of lines of the group in hand stopped.
+enum class RunEnd : std::uint8_t {
+  OtherStart,  // at a line that does not start as the one before it
+  OtherShape,  // at one that does, but is of another shape from the time on
+  Other,       // at a line for the full reading, or the end of the bytes read
+};
+struct GroupRun {
+  std::int64_t lines;
+  const char* line;    // the first line not taken
+  const char* before;  // the last taken, or the line before the run
+  RunEnd end;
+};
+
+// Takes the lines from `line` on while each starts as the one before it,
+// from `before`, a sample of the group in hand, and keeps `shape` from the
+// time on, as samples of the day in hand; stops at the first that does not,
+// whose time is out of range or earlier than the sample before, or that
+// finds the table full. The run of a file of one site after another, kept
+// a function of its own so that its loop stays short.
+template <class Columns>
+[[gnu::noinline]] GroupRun follow_group(const Columns& columns, const LineShape& kept,
+                                        std::int32_t day, const char* line,
+                                        const char* const end, const char* before,
+                                        Samples& in_samples) {
+  // Copies, which the compiler may keep in registers: the stores of the
+  // samples might otherwise be taken to change them.
+  const LineShape shape = kept;
+  Samples samples = in_samples;
+  GroupRun run{0, line, before, RunEnd::Other};
+  while (!samples.full() && line + shape.feed < end) {
+    if (!columns.same_start(line, before, shape.start)) {
+      run.end = RunEnd::OtherStart;
+      break;
+    }
+    const char* const time = line + shape.time_column;
+    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
+      run.end = RunEnd::OtherShape;
+      break;
+    }
+    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
+    if (seconds < 0) break;
+    const std::int64_t this_moment = moment(day, seconds);
+    double value = 0;
+    if (this_moment < samples.last_moment ||
+        !value_in_form(time + shape.value_offset, shape.form, value)) {
+      break;
+    }
+    samples.add(day, seconds, value, this_moment);
+    ++run.lines;
+    before = line;
+    line += shape.feed + 1;
+  }
+  in_samples = samples;
+  run.line = line;
+  run.before = before;
+  return run;
+}
+
 // Takes the lines from p on while each keeps `shape` and starts as the
 // last sample line, at `last_sample`, but perhaps for an identifier of the
 // same length: a group's lines, as samples of the day in hand, or where
@@ -841,10 +899,15 @@ struct Followed {
 // last line taken when it was a sample of the group in hand, else null;
 // `lines` is the count of lines taken before p in this reading.
 template <class Columns>
-Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32_t day,
+Followed follow_shape(const Columns& columns, const LineShape& kept, std::int32_t day,
                       const char*& p, const char* const end, const char*& previous,
                       const char*& last_sample, std::int64_t lines, KnownSites& known,
-                      InHand& hand, Samples& samples, Group& group) {
+                      InHand& in_hand, Samples& in_samples, Group& group) {
+  // Copies, which the compiler may keep in registers: the stores of the
+  // samples might otherwise be taken to change them.
+  const LineShape shape = kept;
+  InHand hand = in_hand;
+  Samples samples = in_samples;
   const char* line = p;
   const char* before = last_sample;
   bool before_in_group = previous != nullptr;
@@ -853,15 +916,23 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
   std::int32_t last_seconds = 0;
   Followed followed;
   while (!samples.full() && line + shape.feed < end) {
-    if (!before_in_group || !columns.same_start(line, before, shape.start)) {
-      // Another identifier, perhaps, in the same columns.
-      if (!columns.same_start(line, before, shape.after_id)) break;
-      const WrittenText written(line + shape.id_column, shape.id_length);
-      if (written.low != hand.id.low || written.high != hand.id.high ||
-          written.length != hand.id.length) {
-        if (!take_known(written, lines + followed.lines, known, hand, samples, group)) break;
-        before_in_group = false;
-      }
+    if (before_in_group && columns.same_start(line, before, shape.start)) {
+      const GroupRun run = follow_group(columns, kept, day, line, end, before, samples);
+      followed.lines += run.lines;
+      line = run.line;
+      before = run.before;
+      if (run.end == RunEnd::OtherShape) followed.other_shape = true;
+      if (run.end != RunEnd::OtherStart) break;
+      continue;
+    }
+    // Another identifier, perhaps, in the same columns; or a line of a
+    // group no request names.
+    if (!columns.same_start(line, before, shape.after_id)) break;
+    const WrittenText written(line + shape.id_column, shape.id_length);
+    if (written.low != hand.id.low || written.high != hand.id.high ||
+        written.length != hand.id.length) {
+      if (!take_known(written, lines + followed.lines, known, hand, samples, group)) break;
+      before_in_group = false;
     }
     const char* const time = line + shape.time_column;
     if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
@@ -891,6 +962,8 @@ Followed follow_shape(const Columns& columns, const LineShape& shape, std::int32
   p = line;
   last_sample = before;
   previous = before_in_group ? before : nullptr;
+  in_hand = hand;
+  in_samples = samples;
   return followed;
 }
 
