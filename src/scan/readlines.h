@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "scan/kernel.h"
@@ -687,14 +688,17 @@ class Layouts {
   // The layout of a line of item mask `items`, or null for a line that the
   // plain reading must take (ItemColumns::read).
   Layout* of(std::uint64_t items) {
-    Layout* const place = places_[place_of(items)];
-    if (place[0].columns.items == items) return &place[0];
-    if (place[1].columns.items == items) return &place[1];
+    const std::size_t at = place_of(items);
+    Slot* const place = places_[at];
+    const int filled = filled_[at];
+    if (filled > 0 && place[0].layout.columns.items == items) return &place[0].layout;
+    if (filled > 1 && place[1].layout.columns.items == items) return &place[1].layout;
     ItemColumns fresh;
     if (!fresh.read(items)) return nullptr;
-    place[1] = place[0];
-    place[0] = {fresh, LineShape()};
-    return &place[0];
+    if (filled > 0) place[1].layout = place[0].layout;
+    place[0].layout = {fresh, LineShape()};
+    filled_[at] = static_cast<std::uint8_t>(filled < 2 ? filled + 1 : 2);
+    return &place[0].layout;
   }
 
  private:
@@ -702,7 +706,15 @@ class Layouts {
   static std::size_t place_of(std::uint64_t items) {
     return static_cast<std::size_t>((items * 0x9E3779B97F4A7C15) >> (64 - PLACE_BITS));
   }
-  Layout places_[std::size_t{1} << PLACE_BITS][2];
+  // A place's layouts are made only when a line has them: each reading
+  // starts with an empty table, which is not cleared in full every time.
+  union Slot {
+    Slot() {}
+    Layout layout;
+  };
+  static_assert(std::is_trivially_copyable_v<Layout>);
+  std::uint8_t filled_[std::size_t{1} << PLACE_BITS] = {};  // layouts made at each place
+  Slot places_[std::size_t{1} << PLACE_BITS][2];
   Layout none_;
 };
 
