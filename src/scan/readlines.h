@@ -1081,13 +1081,16 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // message.
         const char* const text = p + layout.date_column;
         if (!read_sample_day(text, layout.date_length, day)) break;
+        // A date too long to remember is read afresh on every line, and
+        // so is the one remembered, whose day is no longer the day in hand.
+        std::memset(dates.text, 0, sizeof dates.text);
+        dates.length = 0;
         if (layout.date_length <= 16) {
-          std::memset(dates.text, 0, sizeof dates.text);
           std::memcpy(dates.text, text, static_cast<std::size_t>(layout.date_length));
           dates.length = layout.date_length;
           dates.day = day;
-          date = WrittenText(dates.text, dates.length);
         }
+        date = WrittenText(dates.text, dates.length);
       }
     }
     if (hand.collecting()) {

@@ -444,6 +444,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        unreadable(n[2] + 1)},
       {"a bad mark at the read buffer's edge", edge_3 + sample("GAUGE1", 1) + " y\n",
        bad_mark(n[3] + 1)},
+      {"a date too long to remember, then the date before it again",
+       head + "GAUGE1 000000002/01/2000 00:00:00 1.5\n" + group("GAUGE1", 2, 2), ""},
       {"sites by turns, for 1,400 groups of one sample", interleaved, ""},
       {"sites by turns, then a step back in the last group",
        interleaved + group("BORE1", 1, 700) + group("BORE1", 1, 600), ""},
