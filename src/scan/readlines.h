@@ -685,14 +685,22 @@ class Layouts {
   };
   // What no line is laid out as.
   Layout* none() { return &none_; }
-  // The layout of a line of item mask `items`, or null for a line that the
-  // plain reading must take (ItemColumns::read).
-  Layout* of(std::uint64_t items) {
+  // The layout of a line of item mask `items` when it was made, else null.
+  Layout* find(std::uint64_t items) {
     const std::size_t at = place_of(items);
     Slot* const place = places_[at];
     const int filled = filled_[at];
     if (filled > 0 && place[0].layout.columns.items == items) return &place[0].layout;
     if (filled > 1 && place[1].layout.columns.items == items) return &place[1].layout;
+    return nullptr;
+  }
+  // The layout of a line of item mask `items`, or null for a line that the
+  // plain reading must take (ItemColumns::read).
+  Layout* of(std::uint64_t items) {
+    if (Layout* const made = find(items)) return made;
+    const std::size_t at = place_of(items);
+    Slot* const place = places_[at];
+    const int filled = filled_[at];
     ItemColumns fresh;
     if (!fresh.read(items)) return nullptr;
     if (filled > 0) place[1].layout = place[0].layout;
@@ -911,10 +919,11 @@ template <class Columns>
 // last line taken when it was a sample of the group in hand, else null;
 // `lines` is the count of lines taken before p in this reading.
 template <class Columns>
-Followed follow_shape(const Columns& columns, const LineShape& kept, std::int32_t day,
-                      const char*& p, const char* const end, const char*& previous,
-                      const char*& last_sample, std::int64_t lines, KnownSites& known,
-                      InHand& in_hand, Samples& in_samples, Group& group) {
+[[gnu::noinline]] Followed follow_shape(const Columns& columns, const LineShape& kept,
+                                       std::int32_t day, const char*& p, const char* const end,
+                                       const char*& previous, const char*& last_sample,
+                                       std::int64_t lines, KnownSites& known, InHand& in_hand,
+                                       Samples& in_samples, Group& group) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
@@ -979,6 +988,70 @@ Followed follow_shape(const Columns& columns, const LineShape& kept, std::int32_
   return followed;
 }
 
+// Takes the lines from p on while each is a line of the group in hand,
+// `id`, of the remembered date, `date` (of `day`), laid out as a line before
+// it and keeping that layout's shape, whatever its separators: where the
+// separators change from line to line, a line then needs only its layout
+// found and its identifier, date and digits read. Stops at the first line
+// that does not, whose time is out of range or earlier than the sample
+// before, or that finds the table full, and leaves it to the full reading;
+// or after two lines running of one layout, which the shape loop is better
+// at.
+struct LayoutRun {
+  std::int64_t lines = 0;  // taken
+  const char* last = nullptr;  // the last line taken
+  Layouts::Layout* layout = nullptr;  // its layout
+  bool alike = false;  // the line before it had that layout too
+};
+template <class Columns>
+[[gnu::noinline]] LayoutRun follow_layouts(const Columns& columns, Layouts& layouts,
+                                              const WrittenText& in_id,
+                                              const WrittenText& in_date, std::int32_t day,
+                                              const char*& p, const char* const end,
+                                              Samples& in_samples) {
+  // Copies, which the compiler may keep in registers: the stores of the
+  // samples might otherwise be taken to change them.
+  const WrittenText id = in_id;
+  const WrittenText date = in_date;
+  Samples samples = in_samples;
+  FeedScan<Columns> feeds(columns, p, end);
+  const char* line = p;
+  LayoutRun run;
+  while (!samples.full() && !run.alike) {
+    const char* const line_end = feeds.next();
+    if (line_end == nullptr || line_end - line >= 64) break;
+    const std::uint64_t items =
+        ~columns.separators(line) & ((std::uint64_t{1} << line_length(line, line_end)) - 1);
+    Layouts::Layout* const layout = layouts.find(items);
+    if (layout == nullptr) break;
+    const ItemColumns& at = layout->columns;
+    const LineShape& shape = layout->shape;
+    const char* const time = line + at.time_column;
+    if (shape.tail_columns == 0 || at.id_length != id.length || !id.at(line + at.id_column) ||
+        at.date_length != date.length || !date.at(line + at.date_column) ||
+        !columns.same_shape(time, shape.tail, shape.item_columns)) {
+      break;
+    }
+    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
+    if (seconds < 0) break;
+    const std::int64_t this_moment = moment(day, seconds);
+    double value = 0;
+    if (this_moment < samples.last_moment ||
+        !value_in_form(time + shape.value_offset, shape.form, value)) {
+      break;
+    }
+    samples.add(day, seconds, value, this_moment);
+    ++run.lines;
+    run.alike = layout == run.layout;
+    run.last = line;
+    run.layout = layout;
+    line = line_end + 1;
+  }
+  in_samples = samples;
+  p = line;
+  return run;
+}
+
 // One bit a column, for the 64 columns from p: `columns.separators(p)`
 // marks the item separators and `columns.feeds(p)` the line feeds;
 // `columns.head_separators(p)` the item separators of the first 32;
@@ -1009,6 +1082,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // The last two sample lines started alike, but perhaps for their
   // identifier: the lines that follow may well too, and keep their shape.
   bool alike = false;
+  // The last line kept its layout's shape, and was of the remembered date:
+  // the lines that follow may well keep theirs.
+  bool by_layout = false;
 
   Reading reading;
   std::int64_t lines = 0;
@@ -1026,8 +1102,24 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         laid_out->shape.broken();
       }
       if (p >= end) break;
+    } else if (by_layout) {
+      const LayoutRun run = follow_layouts(columns, layouts, hand.id, date, day, p, end, samples);
+      if (run.lines > 0) {
+        lines += run.lines;
+        feeds.restart(p);
+        // The last line taken is a sample of the group, of the day in hand.
+        laid_out = run.layout;
+        previous = run.layout->columns.start != 0 ? run.last : nullptr;
+        last_sample = previous;
+        // Two lines running of one layout: the shape loop may take the
+        // lines that follow.
+        alike = run.alike && previous != nullptr;
+        if (alike) continue;
+      }
+      if (p >= end) break;
     }
     alike = false;
+    by_layout = false;
     // The line must end within 64 columns, before the end of the bytes read.
     const char* line_end = feeds.next();
     if (line_end == nullptr || line_end - p >= 64) break;
@@ -1108,6 +1200,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // form kept.
         seconds = time_of_day(digit_values(eight_at(time)));
         if (seconds < 0 || !value_in_form(time + shape.value_offset, shape.form, value)) break;
+        by_layout = date.length != 0 && dates.day == day;
       } else {
         if (shape.tail_columns != 0) shape.broken();
         if (!layout.plain) {
