@@ -6,9 +6,12 @@
 //
 // A kernel splits, checks and converts a line from one pass of column masks
 // over it, whatever its separators and widths, and reads once what lines
-// repeat: their layout, date, time and flow forms, and the whole shape of a
-// run of lines alike. There is one kernel for each instruction set
-// (portable, SSE2, AVX2), all giving the same samples.
+// repeat: their layouts, date, time and flow forms, and the shape of lines
+// alike. Where a line names a site whose identifier the rules have already
+// placed in the same reading, the kernel itself closes the group in hand and
+// starts that site's, and hands the closed groups to the rules a batch at a
+// time. There is one kernel for each instruction set (portable, SSE2,
+// AVX2), all giving the same samples.
 #pragma once
 
 #include <cstdint>

@@ -2,11 +2,19 @@
 // instantiated by each kernel file with that kernel's way of classing 64
 // columns at once.
 //
-// A line is split by its item mask and each item read from a word or two;
-// what the lines of a file repeat is remembered within one reading (one
-// read buffer): the item columns while the mask stays the same, the date
-// and the time as last written, the form of a flow at each length, and
-// the shape of a run of sample lines alike (read_group_lines, follow_shape).
+// A line is split by its item mask and each item read from a word or two
+// (read_group_lines). What the lines of a file repeat is remembered within
+// one reading (one read buffer): each layout (item mask) and the shape of
+// its lines, the date and the time as last written, the form of a flow at
+// each length, and the sites of the identifiers met. Runs of lines that
+// repeat are taken in loops of their own, which read only what changes:
+//   follow_group    lines of one group alike but for their digits (a file
+//                   of one site after another);
+//   follow_shape    lines alike but for their identifier and digits, of
+//                   sites met before (interleaved sites);
+//   follow_layouts  lines of the group and date in hand whose separators
+//                   change from line to line;
+//   pass_over       lines of a group no request names.
 //
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
@@ -851,6 +859,23 @@ struct Followed {
   bool other_shape = false;
 };
 
+// Takes the line whose time is at `time`, known to keep `shape`, as a
+// sample of `day`; false when its time is out of range or earlier than the
+// sample before, or its value's power of ten is not an exact one.
+inline bool take_in_shape(const char* time, const LineShape& shape, std::int32_t day,
+                          Samples& samples) {
+  const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
+  if (seconds < 0) return false;
+  const std::int64_t this_moment = moment(day, seconds);
+  double value = 0;
+  if (this_moment < samples.last_moment ||
+      !value_in_form(time + shape.value_offset, shape.form, value)) {
+    return false;
+  }
+  samples.add(day, seconds, value, this_moment);
+  return true;
+}
+
 // Where a run of lines of the group in hand stopped.
 enum class RunEnd : std::uint8_t {
   OtherStart,  // at a line that does not start as the one before it
@@ -890,15 +915,7 @@ template <class Columns>
       run.end = RunEnd::OtherShape;
       break;
     }
-    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
-    if (seconds < 0) break;
-    const std::int64_t this_moment = moment(day, seconds);
-    double value = 0;
-    if (this_moment < samples.last_moment ||
-        !value_in_form(time + shape.value_offset, shape.form, value)) {
-      break;
-    }
-    samples.add(day, seconds, value, this_moment);
+    if (!take_in_shape(time, shape, day, samples)) break;
     ++run.lines;
     before = line;
     line += shape.feed + 1;
@@ -1029,18 +1046,10 @@ template <class Columns>
     const char* const time = line + at.time_column;
     if (shape.tail_columns == 0 || at.id_length != id.length || !id.at(line + at.id_column) ||
         at.date_length != date.length || !date.at(line + at.date_column) ||
-        !columns.same_shape(time, shape.tail, shape.item_columns)) {
+        !columns.same_shape(time, shape.tail, shape.item_columns) ||
+        !take_in_shape(time, shape, day, samples)) {
       break;
     }
-    const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
-    if (seconds < 0) break;
-    const std::int64_t this_moment = moment(day, seconds);
-    double value = 0;
-    if (this_moment < samples.last_moment ||
-        !value_in_form(time + shape.value_offset, shape.form, value)) {
-      break;
-    }
-    samples.add(day, seconds, value, this_moment);
     ++run.lines;
     run.alike = layout == run.layout;
     run.last = line;
