@@ -30,9 +30,13 @@ struct AVX2Columns {
   static std::uint64_t bits(__m256i m) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
   }
-  // The look-up table in both lanes, loaded once for a whole reading.
+  // The look-up table in both lanes, and the bytes the other masks
+  // compare with, made once for a whole reading.
   const __m256i table = _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(SEPARATOR_TABLE.at)));
+  const __m256i line_feeds = _mm256_set1_epi8('\n');
+  const __m256i zeros = _mm256_set1_epi8('0');
+  const __m256i nines = _mm256_set1_epi8(9);
 
   // A byte with its high bit set looks up zero, which is no separator.
   std::uint64_t separators32(const char* p) const {
@@ -47,16 +51,15 @@ struct AVX2Columns {
     std::uint64_t mask = 0;
     for (int block = 0; block < 2; ++block) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * block));
-      mask |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))) << (32 * block);
+      mask |= bits(_mm256_cmpeq_epi8(v, line_feeds)) << (32 * block);
     }
     return mask;
   }
   bool same_shape(const char* p, const char* shape, std::uint32_t columns) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i zeros = _mm256_set1_epi8('0');
     // Digits: at most nine above '0', unsigned.
     const __m256i above = _mm256_sub_epi8(v, zeros);
-    const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above);
+    const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(above, nines), above);
     const __m256i written = _mm256_blendv_epi8(v, zeros, digit);
     const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
     return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(written, kept)))) == 0;

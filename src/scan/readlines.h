@@ -1033,8 +1033,13 @@ template <class Columns>
   Samples samples = in_samples;
   FeedScan<Columns> feeds(columns, p, end);
   const char* line = p;
-  LayoutRun run;
-  while (!samples.full() && !run.alike) {
+  // The run's figures, kept apart from the one returned, which lives in
+  // memory.
+  std::int64_t lines = 0;
+  const char* last = nullptr;
+  Layouts::Layout* last_layout = nullptr;
+  bool alike = false;
+  while (!samples.full() && !alike) {
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - line >= 64) break;
     const std::uint64_t items =
@@ -1050,15 +1055,15 @@ template <class Columns>
         !take_in_shape(time, shape, day, samples)) {
       break;
     }
-    ++run.lines;
-    run.alike = layout == run.layout;
-    run.last = line;
-    run.layout = layout;
+    ++lines;
+    alike = layout == last_layout;
+    last = line;
+    last_layout = layout;
     line = line_end + 1;
   }
   in_samples = samples;
   p = line;
-  return run;
+  return {lines, last, last_layout, alike};
 }
 
 // One bit a column, for the 64 columns from p: `columns.separators(p)`
