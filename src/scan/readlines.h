@@ -1093,8 +1093,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   // this one: a line that starts as it did but for its identifier has its
   // date.
   const char* last_sample = nullptr;
-  // The last two sample lines started alike, but perhaps for their
-  // identifier: the lines that follow may well too, and keep their shape.
+  // The last two sample lines were laid out alike: the lines that follow
+  // may well be too, and keep their shape.
   bool alike = false;
   // The last line kept its layout's shape, and was of the remembered date:
   // the lines that follow may well keep theirs.
@@ -1106,7 +1106,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   const Columns columns;
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
-    if (alike && laid_out->shape.tail_columns != 0) {
+    if (alike && laid_out->shape.tail_columns != 0 &&
+        columns.same_start(p, last_sample, laid_out->shape.after_id)) {
       const Followed followed = follow_shape(columns, laid_out->shape, day, p, end, previous,
                                              last_sample, lines, known_sites, hand, samples, group);
       if (followed.lines > 0) {
@@ -1252,8 +1253,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         samples.add(day, seconds, value, this_moment);
       }
       if (layout.start != 0) {
-        alike = known_start ||
-                (last_sample != nullptr && columns.same_start(p, last_sample, layout.after_id));
+        alike = last_sample != nullptr;
         previous = p;
         last_sample = p;
       }
