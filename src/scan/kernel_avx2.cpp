@@ -1,6 +1,8 @@
 // The AVX2 kernel: column masks from thirty-two columns at a time.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "scan/readlines.h"
 
 namespace teklind::scan {
@@ -63,6 +65,15 @@ struct AVX2Columns {
     const __m256i written = _mm256_blendv_epi8(v, zeros, digit);
     const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
     return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(written, kept)))) == 0;
+  }
+  // A text's two words stand in memory one after the other, in the order of
+  // its characters on this little-endian processor: they load as one.
+  static_assert(std::endian::native == std::endian::little &&
+                offsetof(WrittenText, high) == offsetof(WrittenText, low) + 8);
+  bool same_text(const char* p, const WrittenText& text) const {
+    const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
+    return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
   }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

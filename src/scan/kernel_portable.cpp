@@ -51,6 +51,7 @@ struct PortableColumns {
     return true;
   }
   // `columns` marks the first few columns (one at least): eight compared at once.
+  bool same_text(const char* p, const WrittenText& text) const { return text.at(p); }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const int width = 32 - __builtin_clz(columns);
     for (int k = 0; k < width; k += 8) {

@@ -121,6 +121,7 @@ constexpr Table<TextMasks, 17> TEXT_MASKS = text_masks();
 struct WrittenText {
   std::uint64_t low, high;            // its characters, zero after them
   std::uint64_t low_mask, high_mask;  // the bytes that count
+  std::uint32_t columns;              // the same, one bit a character
   std::int32_t length;
 
   // The n characters at p, with 16 readable.
@@ -129,6 +130,7 @@ struct WrittenText {
         high(eight_at(p + 8) & TEXT_MASKS.at[n].high),
         low_mask(TEXT_MASKS.at[n].low),
         high_mask(TEXT_MASKS.at[n].high),
+        columns((std::uint32_t{1} << n) - 1),
         length(n) {}
   // Puts the text at `text`, zero bytes after it.
   void put(char (&text)[16]) const {
@@ -1049,8 +1051,8 @@ template <class Columns>
     const ItemColumns& at = layout->columns;
     const LineShape& shape = layout->shape;
     const char* const time = line + at.time_column;
-    if (shape.tail_columns == 0 || at.id_length != id.length || !id.at(line + at.id_column) ||
-        at.date_length != date.length || !date.at(line + at.date_column) ||
+    if (shape.tail_columns == 0 || at.id_length != id.length || !columns.same_text(line + at.id_column, id) ||
+        at.date_length != date.length || !columns.same_text(line + at.date_column, date) ||
         !columns.same_shape(time, shape.tail, shape.item_columns) ||
         !take_in_shape(time, shape, day, samples)) {
       break;
@@ -1072,7 +1074,8 @@ template <class Columns>
 // `columns.same_shape(p, shape, marked)` whether the characters at p,
 // with digits as zeros, are those of `shape` in the columns marked (of 32);
 // `columns.same_start(p, q, marked)` tells whether the lines at p and q
-// have the same characters in the columns marked (within the first 32).
+// have the same characters in the columns marked (within the first 32);
+// `columns.same_text(p, text)` whether the characters at p are `text`.
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
@@ -1157,7 +1160,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
     previous = nullptr;
     if (!known_start) {
-      if (layout.id_length != hand.id.length || !hand.id.at(p + layout.id_column)) {
+      if (layout.id_length != hand.id.length || !columns.same_text(p + layout.id_column, hand.id)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
           reading.id_column = layout.id_column;
@@ -1182,7 +1185,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           known_sites.learn(written, group.site);
         }
       }
-      if (hand.collecting() && (layout.date_length != date.length || !date.at(p + layout.date_column))) {
+      if (hand.collecting() && (layout.date_length != date.length || !columns.same_text(p + layout.date_column, date))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.
