@@ -1036,8 +1036,8 @@ template <class Columns>
   FeedScan<Columns> feeds(columns, p, end);
   const char* line = p;
   // The run's figures, kept apart from the one returned, which lives in
-  // memory.
-  std::int64_t lines = 0;
+  // memory; each line taken is a sample.
+  const std::int32_t before = samples.count;
   const char* last = nullptr;
   Layouts::Layout* last_layout = nullptr;
   bool alike = false;
@@ -1057,7 +1057,6 @@ template <class Columns>
         !take_in_shape(time, shape, day, samples)) {
       break;
     }
-    ++lines;
     alike = layout == last_layout;
     last = line;
     last_layout = layout;
@@ -1065,7 +1064,7 @@ template <class Columns>
   }
   in_samples = samples;
   p = line;
-  return {lines, last, last_layout, alike};
+  return {samples.count - before, last, last_layout, alike};
 }
 
 // One bit a column, for the 64 columns from p: `columns.separators(p)`
