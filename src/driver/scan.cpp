@@ -224,7 +224,7 @@ class SiteSampleScan final : private scan::GroupRules {
   // sites starts a group on every line where the kernel is not used; a
   // spelling met before then needs no case translation and no look-up.
   struct Spelling {
-    Written written;  // length 0: none yet
+    Written written;                    // length 0: none yet
     std::int32_t site = scan::NO_SITE;  // in site_order_; none: no request names the site
   };
   const Spelling& spelling_of(const Written& written) {
@@ -287,8 +287,7 @@ class SiteSampleScan final : private scan::GroupRules {
   // Calculates every request on a group's site from the group's samples,
   // the `count` from `first` in the table. A site seen again in a later
   // group is calculated again from that group.
-  void close(std::int32_t number, std::int64_t start_line, std::int32_t first,
-             std::int32_t count) {
+  void close(std::int32_t number, std::int64_t start_line, std::int32_t first, std::int32_t count) {
     Site& site = *site_order_[static_cast<std::size_t>(number)];
     ++site.groups;
     site.last_start = start_line;
@@ -308,7 +307,7 @@ class SiteSampleScan final : private scan::GroupRules {
   }
 
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
-                 const std::int32_t* seconds, const double* flows) {
+                                   const std::int32_t* seconds, const double* flows) {
     const SampleColumns columns{count, days, seconds, flows,
                                 samples_in_time_order(count, days, seconds)};
     for (const std::size_t j : site.requests) {

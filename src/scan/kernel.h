@@ -45,10 +45,10 @@ constexpr std::int32_t NO_SITE = -1;
 // site it had met before in the same reading: where sites are interleaved,
 // every line closes a group, and the rules see them a batch at a time.
 struct ClosedGroup {
-  std::int32_t site;       // the site's number, as the rules gave it
-  std::int32_t first;      // where its samples start in the sample table
-  std::int32_t count;      // its usable samples
-  std::int64_t start_line; // its first line
+  std::int32_t site;        // the site's number, as the rules gave it
+  std::int32_t first;       // where its samples start in the sample table
+  std::int32_t count;       // its usable samples
+  std::int64_t start_line;  // its first line
 };
 
 // The group in hand, as the scan's group rules left it, and the sample

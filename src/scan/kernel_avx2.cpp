@@ -71,8 +71,9 @@ struct AVX2Columns {
   static_assert(std::endian::native == std::endian::little &&
                 offsetof(WrittenText, high) == offsetof(WrittenText, low) + 8);
   bool same_text(const char* p, const WrittenText& text) const {
-    const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
+    const __m128i equal =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
     return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
   }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {

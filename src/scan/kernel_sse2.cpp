@@ -39,8 +39,7 @@ struct SSE2Columns {
       // Digits: at most nine above '0', unsigned.
       const __m128i above = _mm_sub_epi8(v, zeros);
       const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above);
-      const __m128i written =
-          _mm_or_si128(_mm_andnot_si128(digit, v), _mm_and_si128(digit, zeros));
+      const __m128i written = _mm_or_si128(_mm_andnot_si128(digit, v), _mm_and_si128(digit, zeros));
       const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + 16 * block));
       equal |= bits(_mm_cmpeq_epi8(written, kept)) << (16 * block);
     }
@@ -51,8 +50,9 @@ struct SSE2Columns {
   static_assert(std::endian::native == std::endian::little &&
                 offsetof(WrittenText, high) == offsetof(WrittenText, low) + 8);
   bool same_text(const char* p, const WrittenText& text) const {
-    const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
+    const __m128i equal =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
     return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
   }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {

@@ -301,7 +301,7 @@ struct DecimalForm {
   std::uint64_t before = ~std::uint64_t{0};
   std::int32_t digits = 0;  // of the mantissa, at most 8, in the word after the sign
   std::int32_t decimals = 0;
-  double scale = 1;                   // ten to the number of decimals
+  double scale = 1;                  // ten to the number of decimals
   std::int32_t exponent_column = 0;  // of the exponent's digits; 0: no exponent
   std::int32_t exponent_digits = 0;  // 1 to 3
   bool exponent_minus = false;
@@ -333,8 +333,8 @@ inline bool value_in_form(const char* p, const DecimalForm& form, double& value)
   if (form.exponent_column == 0) {
     magnitude = whole / form.scale;
   } else {
-    const auto exponent = static_cast<int>(digits_value(
-        digit_values(eight_at(p + form.exponent_column)), form.exponent_digits));
+    const auto exponent = static_cast<int>(
+        digits_value(digit_values(eight_at(p + form.exponent_column)), form.exponent_digits));
     const int power = (form.exponent_minus ? -exponent : exponent) - form.decimals;
     if (power < -syntax::LARGEST_EXACT_POWER || power > syntax::LARGEST_EXACT_POWER) return false;
     magnitude = power >= 0 ? whole * POWERS_OF_TEN.at[power] : whole / POWERS_OF_TEN.at[-power];
@@ -356,8 +356,7 @@ inline bool word_in_form(const char* p, int length, const DecimalForm& form, int
 
 // The value of the `length` characters at p when they are written in the
 // form last read at that length; false for any other text.
-inline bool same_form_decimal(const char* p, int length, const DecimalForms& forms,
-                              double& value) {
+inline bool same_form_decimal(const char* p, int length, const DecimalForms& forms, double& value) {
   if (length > LONGEST_FORM) return false;
   const DecimalForm& form = forms.by_length[length];
   if (form.length != length || !word_in_form(p, length, form, 0) ||
@@ -610,8 +609,8 @@ const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const Wr
   for (;;) {
     const std::uint64_t head = ~columns.head_separators(p) &
                                ((std::uint64_t{1} << line_length(p, line_end)) - 1) & 0xFFFFFFFF;
-    if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 ||
-        count_of(head & ~(head << 1)) < 4 || !id.at(p)) {
+    if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 || count_of(head & ~(head << 1)) < 4 ||
+        !id.at(p)) {
       return line_end;
     }
     ++lines;
@@ -635,8 +634,8 @@ struct LineShape {
   // (item mask) that has the characters of `tail` in these keeps the shape,
   // whatever separators it has.
   std::uint32_t item_columns = 0;
-  std::uint32_t start = 0;         // the columns before the time
-  std::uint32_t after_id = 0;      // those but the identifier's
+  std::uint32_t start = 0;     // the columns before the time
+  std::uint32_t after_id = 0;  // those but the identifier's
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t time_column = 0;
@@ -743,8 +742,8 @@ struct Samples {
   std::int32_t* seconds;
   double* flows;
   std::int32_t capacity;
-  std::int32_t first = 0;  // the group's first
-  std::int32_t count = 0;  // in the table, the group's last of them
+  std::int32_t first = 0;               // the group's first
+  std::int32_t count = 0;               // in the table, the group's last of them
   std::int64_t last_moment = EARLIEST;  // of the last usable sample: the next must not be earlier
 
   explicit Samples(const Group& group)
@@ -899,9 +898,8 @@ struct GroupRun {
 // a function of its own so that its loop stays short.
 template <class Columns>
 [[gnu::noinline]] GroupRun follow_group(const Columns& columns, const LineShape& kept,
-                                        std::int32_t day, const char* line,
-                                        const char* const end, const char* before,
-                                        Samples& in_samples) {
+                                        std::int32_t day, const char* line, const char* const end,
+                                        const char* before, Samples& in_samples) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
@@ -939,10 +937,10 @@ template <class Columns>
 // `lines` is the count of lines taken before p in this reading.
 template <class Columns>
 [[gnu::noinline]] Followed follow_shape(const Columns& columns, const LineShape& kept,
-                                       std::int32_t day, const char*& p, const char* const end,
-                                       const char*& previous, const char*& last_sample,
-                                       std::int64_t lines, KnownSites& known, InHand& in_hand,
-                                       Samples& in_samples, Group& group) {
+                                        std::int32_t day, const char*& p, const char* const end,
+                                        const char*& previous, const char*& last_sample,
+                                        std::int64_t lines, KnownSites& known, InHand& in_hand,
+                                        Samples& in_samples, Group& group) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
@@ -1017,17 +1015,16 @@ template <class Columns>
 // or after two lines running of one layout, which the shape loop is better
 // at.
 struct LayoutRun {
-  std::int64_t lines = 0;  // taken
-  const char* last = nullptr;  // the last line taken
+  std::int64_t lines = 0;             // taken
+  const char* last = nullptr;         // the last line taken
   Layouts::Layout* layout = nullptr;  // its layout
-  bool alike = false;  // the line before it had that layout too
+  bool alike = false;                 // the line before it had that layout too
 };
 template <class Columns>
 [[gnu::noinline]] LayoutRun follow_layouts(const Columns& columns, Layouts& layouts,
-                                              const WrittenText& in_id,
-                                              const WrittenText& in_date, std::int32_t day,
-                                              const char*& p, const char* const end,
-                                              Samples& in_samples) {
+                                           const WrittenText& in_id, const WrittenText& in_date,
+                                           std::int32_t day, const char*& p, const char* const end,
+                                           Samples& in_samples) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const WrittenText id = in_id;
@@ -1051,8 +1048,9 @@ template <class Columns>
     const ItemColumns& at = layout->columns;
     const LineShape& shape = layout->shape;
     const char* const time = line + at.time_column;
-    if (shape.tail_columns == 0 || at.id_length != id.length || !columns.same_text(line + at.id_column, id) ||
-        at.date_length != date.length || !columns.same_text(line + at.date_column, date) ||
+    if (shape.tail_columns == 0 || at.id_length != id.length ||
+        !columns.same_text(line + at.id_column, id) || at.date_length != date.length ||
+        !columns.same_text(line + at.date_column, date) ||
         !columns.same_shape(time, shape.tail, shape.item_columns) ||
         !take_in_shape(time, shape, day, samples)) {
       break;
@@ -1184,7 +1182,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           known_sites.learn(written, group.site);
         }
       }
-      if (hand.collecting() && (layout.date_length != date.length || !columns.same_text(p + layout.date_column, date))) {
+      if (hand.collecting() &&
+          (layout.date_length != date.length || !columns.same_text(p + layout.date_column, date))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.

@@ -389,8 +389,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
            group("GAUGE1", 2, 10),
        ""},
       {"flows of one length in other forms by turns",
-       group("GAUGE1", 2) + sample("GAUGE1", 2, "12.5") + "\n" + sample("GAUGE1", 3, "1.25") + "\n" +
-           sample("GAUGE1", 4, "-1.5") + "\n" + sample("GAUGE1", 5, "125.") + "\n" +
+       group("GAUGE1", 2) + sample("GAUGE1", 2, "12.5") + "\n" + sample("GAUGE1", 3, "1.25") +
+           "\n" + sample("GAUGE1", 4, "-1.5") + "\n" + sample("GAUGE1", 5, "125.") + "\n" +
            sample("GAUGE1", 6, "+1.5") + "\n" + sample("GAUGE1", 7, "1e+5") + "\n" +
            sample("GAUGE1", 8, "1E+5") + "\n" + sample("GAUGE1", 9, "1d-5") + "\n" +
            group("GAUGE1", 2, 10),
