@@ -39,6 +39,16 @@ struct AVX2Columns {
   const __m256i line_feeds = _mm256_set1_epi8('\n');
   const __m256i zeros = _mm256_set1_epi8('0');
   const __m256i nines = _mm256_set1_epi8(9);
+  // Tens and units of each pair of places; the highest each pair may hold
+  // (the mantissa's any two digits, the time's each field's highest, none
+  // after); and what the pairs of pairs are summed with (hundreds and units
+  // of the mantissa's, hours in minutes and minutes of the time's, seconds).
+  const __m128i pair_weights = _mm_set1_epi16(0x010A);
+  const __m128i pair_highest =
+      _mm_setr_epi16(99, 99, 99, 99, TIME_FIELDS.at[0].highest, TIME_FIELDS.at[1].highest,
+                     TIME_FIELDS.at[2].highest, 0);
+  const __m128i sum_weights = _mm_setr_epi16(100, 1, 100, 1, static_cast<short>(FIRST_IN_SECOND),
+                                             1, 1, 0);
 
   // A byte with its high bit set looks up zero, which is no separator.
   std::uint64_t separators32(const char* p) const {
@@ -75,6 +85,31 @@ struct AVX2Columns {
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
     return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
+  }
+  // The digits of the mantissa and the time gathered into one register, the
+  // mantissa's right-aligned in eight places and the time's fields after
+  // them; pairs of digits summed, then pairs of pairs: the mantissa's two
+  // halves and the time's minutes of day and seconds.
+  bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
+                    std::uint64_t& whole) const {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i value_text = _mm_sub_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(time + shape.value_offset)), zero);
+    const __m128i time_text =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(time)), zero);
+    const __m128i digits = _mm_or_si128(
+        _mm_shuffle_epi8(value_text,
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(shape.value_digits))),
+        _mm_shuffle_epi8(time_text,
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(shape.time_digits))));
+    const __m128i pairs = _mm_maddubs_epi16(digits, pair_weights);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(pairs, pair_highest)) != 0) return false;
+    const __m128i sums = _mm_madd_epi16(pairs, sum_weights);
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    whole = (low & 0xFFFFFFFF) * 10000 + (low >> 32);
+    seconds = static_cast<std::int32_t>((high & 0xFFFFFFFF) * SECOND_IN_THIRD + (high >> 32));
+    return true;
   }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

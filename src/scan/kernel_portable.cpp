@@ -52,6 +52,10 @@ struct PortableColumns {
   }
   // `columns` marks the first few columns (one at least): eight compared at once.
   bool same_text(const char* p, const WrittenText& text) const { return text.at(p); }
+  bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
+                    std::uint64_t& whole) const {
+    return words_shape_digits(time, shape, seconds, whole);
+  }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const int width = 32 - __builtin_clz(columns);
     for (int k = 0; k < width; k += 8) {

@@ -55,6 +55,10 @@ struct SSE2Columns {
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
     return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
   }
+  bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
+                    std::uint64_t& whole) const {
+    return words_shape_digits(time, shape, seconds, whole);
+  }
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     std::uint64_t equal = 0;
     for (int block = 0; block < 2; ++block) {

@@ -323,12 +323,20 @@ struct DecimalForms {
   DecimalForm by_length[LONGEST_FORM + 1];
 };
 
-// The value of a flow known to be written at p in `form`; false when its
-// power of ten is not one of the exact ones (as exact_number finds).
-inline bool value_in_form(const char* p, const DecimalForm& form, double& value) {
+// The whole number the digits of the mantissa of a flow written at p in
+// `form` make, its point left out.
+inline std::uint64_t whole_in_form(const char* p, const DecimalForm& form) {
   const std::uint64_t after_sign = digit_values(eight_at(p + form.lead));
   const std::uint64_t packed = (after_sign & form.before) | ((after_sign >> 8) & ~form.before);
-  const auto whole = static_cast<double>(digits_value(packed, form.digits));
+  return digits_value(packed, form.digits);
+}
+
+// The value of a flow written at p in `form` whose mantissa makes the whole
+// number `whole`; false when its power of ten is not one of the exact ones
+// (as exact_number finds).
+inline bool value_of_whole(std::uint64_t whole_number, const char* p, const DecimalForm& form,
+                           double& value) {
+  const auto whole = static_cast<double>(whole_number);
   double magnitude = 0;
   if (form.exponent_column == 0) {
     magnitude = whole / form.scale;
@@ -341,6 +349,12 @@ inline bool value_in_form(const char* p, const DecimalForm& form, double& value)
   }
   value = form.minus ? -magnitude : magnitude;
   return true;
+}
+
+// The value of a flow known to be written at p in `form`; false as
+// value_of_whole.
+inline bool value_in_form(const char* p, const DecimalForm& form, double& value) {
+  return value_of_whole(whole_in_form(p, form), p, form, value);
 }
 
 // Whether the characters of one word (0 or 1) of a text of `length` at p
@@ -642,6 +656,13 @@ struct LineShape {
   std::int32_t value_offset = 0;  // the value's column from the time's
   std::int32_t feed = 0;          // the line feed's column
   DecimalForm form;               // the value's
+  // For a kernel that gathers digits sixteen columns at a time: from the
+  // sixteen columns at the value, where each of the mantissa's digits
+  // stands, last digit last in the eight places MANTISSA_PLACES; from the
+  // sixteen at the time, where each field's digits stand, in TIME_PLACES.
+  // -1: a place left zero.
+  alignas(16) std::int8_t value_digits[16] = {};
+  alignas(16) std::int8_t time_digits[16] = {};
   // Lines to read in full before a shape is kept again.
   std::int32_t wait = 0;
 
@@ -669,7 +690,25 @@ struct LineShape {
     value_offset = layout.value_column - layout.time_column;
     feed = line_feed;
     form = value;
+    gather_digits(p + layout.value_column);
   }
+  // Fills value_digits and time_digits for the value at p, in `form`.
+  void gather_digits(const char* p) {
+    for (int k = 0; k < 16; ++k) value_digits[k] = time_digits[k] = -1;
+    int place = MANTISSA_PLACES - form.digits;
+    for (int column = form.lead; place < MANTISSA_PLACES; ++column) {
+      if (p[column] >= '0' && p[column] <= '9') value_digits[place++] = static_cast<std::int8_t>(column);
+    }
+    for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
+      for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
+        time_digits[TIME_PLACES + field * syntax::TIME_FIELD_DIGITS + digit] =
+            static_cast<std::int8_t>(field * TIME_FIELD_WIDTH + digit);
+      }
+    }
+  }
+  static constexpr int MANTISSA_PLACES = 8;  // places 0 to 7
+  static constexpr int TIME_PLACES = 8;      // the first of the time's places
+
   // The lines are written otherwise from now on, or by turns in several
   // shapes: a shape is kept again only some lines later.
   void broken() {
@@ -860,17 +899,29 @@ struct Followed {
   bool other_shape = false;
 };
 
+// The seconds of the time at `time` and the whole number of the mantissa of
+// a line known to keep `shape`, a word at a time; false when a field of the
+// time is out of its range.
+inline bool words_shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
+                               std::uint64_t& whole) {
+  seconds = time_of_day(digit_values(eight_at(time)));
+  whole = whole_in_form(time + shape.value_offset, shape.form);
+  return seconds >= 0;
+}
+
 // Takes the line whose time is at `time`, known to keep `shape`, as a
 // sample of `day`; false when its time is out of range or earlier than the
 // sample before, or its value's power of ten is not an exact one.
-inline bool take_in_shape(const char* time, const LineShape& shape, std::int32_t day,
-                          Samples& samples) {
-  const std::int32_t seconds = time_of_day(digit_values(eight_at(time)));
-  if (seconds < 0) return false;
+template <class Columns>
+bool take_in_shape(const Columns& columns, const char* time, const LineShape& shape,
+                   std::int32_t day, Samples& samples) {
+  std::int32_t seconds = 0;
+  std::uint64_t whole = 0;
+  if (!columns.shape_digits(time, shape, seconds, whole)) return false;
   const std::int64_t this_moment = moment(day, seconds);
   double value = 0;
   if (this_moment < samples.last_moment ||
-      !value_in_form(time + shape.value_offset, shape.form, value)) {
+      !value_of_whole(whole, time + shape.value_offset, shape.form, value)) {
     return false;
   }
   samples.add(day, seconds, value, this_moment);
@@ -915,7 +966,7 @@ template <class Columns>
       run.end = RunEnd::OtherShape;
       break;
     }
-    if (!take_in_shape(time, shape, day, samples)) break;
+    if (!take_in_shape(columns, time, shape, day, samples)) break;
     ++run.lines;
     before = line;
     line += shape.feed + 1;
@@ -1052,7 +1103,7 @@ template <class Columns>
         !columns.same_text(line + at.id_column, id) || at.date_length != date.length ||
         !columns.same_text(line + at.date_column, date) ||
         !columns.same_shape(time, shape.tail, shape.item_columns) ||
-        !take_in_shape(time, shape, day, samples)) {
+        !take_in_shape(columns, time, shape, day, samples)) {
       break;
     }
     alike = layout == last_layout;
@@ -1072,7 +1123,10 @@ template <class Columns>
 // with digits as zeros, are those of `shape` in the columns marked (of 32);
 // `columns.same_start(p, q, marked)` tells whether the lines at p and q
 // have the same characters in the columns marked (within the first 32);
-// `columns.same_text(p, text)` whether the characters at p are `text`.
+// `columns.same_text(p, text)` whether the characters at p are `text`;
+// `columns.shape_digits(time, shape, seconds, whole)` reads the seconds of
+// the time at `time` and the whole number of the mantissa of a line known
+// to keep `shape`, false when a field of the time is out of its range.
 template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
@@ -1214,8 +1268,11 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // The line keeps its layout's shape, whatever its separators: a
         // good time but for the ranges of its fields, and a value of the
         // form kept.
-        seconds = time_of_day(digit_values(eight_at(time)));
-        if (seconds < 0 || !value_in_form(time + shape.value_offset, shape.form, value)) break;
+        std::uint64_t whole = 0;
+        if (!columns.shape_digits(time, shape, seconds, whole) ||
+            !value_of_whole(whole, time + shape.value_offset, shape.form, value)) {
+          break;
+        }
         by_layout = date.length != 0 && dates.day == day;
       } else {
         if (shape.tail_columns != 0) shape.broken();
