@@ -47,8 +47,8 @@ struct AVX2Columns {
   const __m128i pair_highest =
       _mm_setr_epi16(99, 99, 99, 99, TIME_FIELDS.at[0].highest, TIME_FIELDS.at[1].highest,
                      TIME_FIELDS.at[2].highest, 0);
-  const __m128i sum_weights = _mm_setr_epi16(100, 1, 100, 1, static_cast<short>(FIRST_IN_SECOND),
-                                             1, 1, 0);
+  const __m128i sum_weights =
+      _mm_setr_epi16(100, 1, 100, 1, static_cast<short>(FIRST_IN_SECOND), 1, 1, 0);
 
   // A byte with its high bit set looks up zero, which is no separator.
   std::uint64_t separators32(const char* p) const {

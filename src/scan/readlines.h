@@ -697,7 +697,9 @@ struct LineShape {
     for (int k = 0; k < 16; ++k) value_digits[k] = time_digits[k] = -1;
     int place = MANTISSA_PLACES - form.digits;
     for (int column = form.lead; place < MANTISSA_PLACES; ++column) {
-      if (p[column] >= '0' && p[column] <= '9') value_digits[place++] = static_cast<std::int8_t>(column);
+      if (p[column] >= '0' && p[column] <= '9') {
+        value_digits[place++] = static_cast<std::int8_t>(column);
+      }
     }
     for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
       for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
@@ -706,8 +708,9 @@ struct LineShape {
       }
     }
   }
-  static constexpr int MANTISSA_PLACES = 8;  // places 0 to 7
+  static constexpr int MANTISSA_PLACES = 8;  // places 0 to 7: a kept form has at most 8 digits
   static constexpr int TIME_PLACES = 8;      // the first of the time's places
+  static_assert(TIME_PLACES + TIME_FIELD_COUNT * syntax::TIME_FIELD_DIGITS <= 16);
 
   // The lines are written otherwise from now on, or by turns in several
   // shapes: a shape is kept again only some lines later.
