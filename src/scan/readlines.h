@@ -1018,18 +1018,21 @@ template <class Columns>
       continue;
     }
     // Another identifier, perhaps, in the same columns; or a line of a
-    // group no request names.
+    // group no request names. Its group is taken only once the line is
+    // known to be a sample line laid out as the one before: a line the
+    // plain reading stops at before it reads the identifier must find the
+    // group in hand still open.
     if (!columns.same_start(line, before, shape.after_id)) break;
+    const char* const time = line + shape.time_column;
+    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
+      followed.other_shape = true;
+      break;
+    }
     const WrittenText written(line + shape.id_column, shape.id_length);
     if (written.low != hand.id.low || written.high != hand.id.high ||
         written.length != hand.id.length) {
       if (!take_known(written, lines + followed.lines, known, hand, samples, group)) break;
       before_in_group = false;
-    }
-    const char* const time = line + shape.time_column;
-    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
-      followed.other_shape = true;
-      break;
     }
     if (hand.collecting()) {
       const std::uint64_t time_text = eight_at(time);

@@ -446,6 +446,10 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        bad_mark(n[3] + 1)},
       {"a date too long to remember, then the date before it again",
        head + "GAUGE1 000000002/01/2000 00:00:00 1.5\n" + group("GAUGE1", 2, 2), ""},
+      {"sites by turns, then three items: the group in hand is not closed first",
+       group("GAUGE1", 1) + group("GAUGE2", 1) + group("GAUGE1", 1, 1) + group("GAUGE1", 1, 1) +
+           sample("GAUGE2", 2, "") + "\n" + group("GAUGE1", 2, 3),
+       insufficient(5)},
       {"sites by turns, for 1,400 groups of one sample", interleaved, ""},
       {"sites by turns, then a step back in the last group",
        interleaved + group("BORE1", 1, 700) + group("BORE1", 1, 600), ""},
