@@ -12,6 +12,19 @@ inline std::uint64_t gather(std::uint64_t high_bits) {
   return ((high_bits >> 7) * 0x0102040810204080) >> 56;
 }
 
+// The bytes of the columns marked in the low eight bits of `columns`, as a
+// mask of a word from eight_at: bit k to every bit of byte k.
+consteval Table<std::uint64_t, 256> column_bytes() {
+  Table<std::uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int k = 0; k < 8; ++k) {
+      if (((bits >> k) & 1) != 0) table.at[bits] |= std::uint64_t{0xFF} << (8 * k);
+    }
+  }
+  return table;
+}
+constexpr Table<std::uint64_t, 256> COLUMN_BYTES = column_bytes();
+
 struct PortableColumns {
   // The bytes of the eight characters at p equal to one of `set`, as bits.
   template <std::size_t N>
@@ -50,16 +63,18 @@ struct PortableColumns {
     }
     return true;
   }
-  // `columns` marks the first few columns (one at least): eight compared at once.
   bool same_text(const char* p, const WrittenText& text) const { return text.at(p); }
   bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                     std::uint64_t& whole) const {
     return words_shape_digits(time, shape, seconds, whole);
   }
+  // Eight columns compared at once, up to the last marked (one at least).
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
     const int width = 32 - __builtin_clz(columns);
     for (int k = 0; k < width; k += 8) {
-      if (((eight_at(p + k) ^ eight_at(q + k)) & first_bytes(width - k)) != 0) return false;
+      if (((eight_at(p + k) ^ eight_at(q + k)) & COLUMN_BYTES.at[(columns >> k) & 0xFF]) != 0) {
+        return false;
+      }
     }
     return true;
   }
