@@ -639,8 +639,8 @@ const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const Wr
 // differ only in the digits of their time and value: a line that starts as
 // the one before it and has the same shape from the time on has its items
 // in the same columns, the same identifier and date, a good time but for
-// the ranges of its fields, and a value of the same form. It is kept once
-// two lines running start alike, and used while lines keep it.
+// the ranges of its fields, and a value of the same form. Each layout
+// keeps one, from a sample line of it read in full, while lines keep it.
 struct LineShape {
   char tail[32] = {};              // from the time to the line feed, digits as zeros
   std::uint32_t tail_columns = 0;  // the columns of `tail` that count; 0: none kept
