@@ -915,9 +915,10 @@ inline bool words_shape_digits(const char* time, const LineShape& shape, std::in
 // Takes the line whose time is at `time`, known to keep `shape`, as a
 // sample of `day`; false when its time is out of range or earlier than the
 // sample before, or its value's power of ten is not an exact one.
+// The body of the loops that take runs of lines.
 template <class Columns>
-bool take_in_shape(const Columns& columns, const char* time, const LineShape& shape,
-                   std::int32_t day, Samples& samples) {
+inline bool take_in_shape(const Columns& columns, const char* time, const LineShape& shape,
+                          std::int32_t day, Samples& samples) {
   std::int32_t seconds = 0;
   std::uint64_t whole = 0;
   if (!columns.shape_digits(time, shape, seconds, whole)) return false;
