@@ -1,9 +1,8 @@
 // The AVX2 kernel: column masks from thirty-two columns at a time.
 #include <immintrin.h>
 
-#include <cstddef>
-
 #include "scan/readlines.h"
+#include "scan/sixteen_columns.h"
 
 namespace teklind::scan {
 namespace {
@@ -76,15 +75,8 @@ struct AVX2Columns {
     const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape));
     return (columns & ~static_cast<std::uint32_t>(bits(_mm256_cmpeq_epi8(written, kept)))) == 0;
   }
-  // A text's two words stand in memory one after the other, in the order of
-  // its characters on this little-endian processor: they load as one.
-  static_assert(std::endian::native == std::endian::little &&
-                offsetof(WrittenText, high) == offsetof(WrittenText, low) + 8);
   bool same_text(const char* p, const WrittenText& text) const {
-    const __m128i equal =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
-    return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
+    return same_text_sixteen(p, text);
   }
   // The digits of the mantissa and the time gathered into one register, the
   // mantissa's right-aligned in eight places and the time's fields after

@@ -1,9 +1,8 @@
 // The SSE2 kernel: column masks from sixteen columns at a time.
 #include <emmintrin.h>
 
-#include <cstddef>
-
 #include "scan/readlines.h"
+#include "scan/sixteen_columns.h"
 
 namespace teklind::scan {
 namespace {
@@ -45,15 +44,8 @@ struct SSE2Columns {
     }
     return (columns & ~equal) == 0;
   }
-  // A text's two words stand in memory one after the other, in the order of
-  // its characters on this little-endian processor: they load as one.
-  static_assert(std::endian::native == std::endian::little &&
-                offsetof(WrittenText, high) == offsetof(WrittenText, low) + 8);
   bool same_text(const char* p, const WrittenText& text) const {
-    const __m128i equal =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text.low)));
-    return (text.columns & ~static_cast<std::uint32_t>(_mm_movemask_epi8(equal))) == 0;
+    return same_text_sixteen(p, text);
   }
   bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                     std::uint64_t& whole) const {

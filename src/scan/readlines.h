@@ -871,6 +871,17 @@ struct InHand {
   bool collecting() const { return site != NO_SITE; }
 };
 
+// Leaves the group in hand and its samples in `group`, for the rules or
+// the next reading.
+inline void put_back(const InHand& hand, const Samples& samples, Group& group) {
+  hand.id.put(group.written);
+  group.written_length = hand.id.length;
+  group.site = hand.site;
+  group.start_line = hand.start_line;
+  group.first = samples.first;
+  group.count = samples.group_count();
+}
+
 // Takes `written`, the identifier of the line `lines` lines into the
 // reading, as the group's when its site is known: the group in hand goes
 // on when that is its site, else it is closed for the rules and the site's
@@ -1231,12 +1242,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         if (!take_known(written, lines, known_sites, hand, samples, group)) {
           // Met first in this reading, or no room is left for another
           // closed group: the rules decide.
-          hand.id.put(group.written);
-          group.written_length = hand.id.length;
-          group.site = hand.site;
-          group.start_line = hand.start_line;
-          group.first = samples.first;
-          group.count = samples.group_count();
+          put_back(hand, samples, group);
           group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
           hand = {written, group.site, group.start_line};
           samples.continue_from(group.first, group.count);
@@ -1326,12 +1332,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     ++lines;
     p += feed + 1;
   }
-  hand.id.put(group.written);
-  group.written_length = hand.id.length;
-  group.site = hand.site;
-  group.start_line = hand.start_line;
-  group.first = samples.first;
-  group.count = samples.group_count();
+  put_back(hand, samples, group);
   reading.at = p;
   reading.lines = lines;
   return reading;

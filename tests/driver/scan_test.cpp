@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -283,6 +284,12 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
     std::string text;
     std::string message;  // of the plain reading; "" when the scan completes
   };
+  // Lines of GAUGE1 at quarter-hour steps from step `first`, with these flows.
+  const auto flows = [](int first, std::initializer_list<const char*> values) {
+    std::string text;
+    for (const char* value : values) text += sample("GAUGE1", first++, value) + "\n";
+    return text;
+  };
   // Most odd lines follow plain lines of their group, where the fast path
   // takes lines in place.
   const std::string head = group("GAUGE1", 2);
@@ -382,17 +389,14 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
       {"a run of lines alike, then a step back",
        group("GAUGE1", 6, 2) + group("GAUGE1", 1, 1) + group("GAUGE1", 3, 8), ""},
       {"flows of one exponent form up to a power of ten that is no longer exact",
-       group("GAUGE1", 2) + sample("GAUGE1", 2, "5.5E-21") + "\n" + sample("GAUGE1", 3, "6.5E-20") +
-           "\n" + sample("GAUGE1", 4, "7.5E-19") + "\n" + sample("GAUGE1", 5, "1.5E+20") + "\n" +
-           sample("GAUGE1", 6, "2.5E+21") + "\n" + sample("GAUGE1", 7, "3.5E+23") + "\n" +
-           sample("GAUGE1", 8, "4.5E+24") + "\n" + sample("GAUGE1", 9, "9.5E+22") + "\n" +
+       group("GAUGE1", 2) +
+           flows(2, {"5.5E-21", "6.5E-20", "7.5E-19", "1.5E+20", "2.5E+21", "3.5E+23", "4.5E+24",
+                     "9.5E+22"}) +
            group("GAUGE1", 2, 10),
        ""},
       {"flows of one length in other forms by turns",
-       group("GAUGE1", 2) + sample("GAUGE1", 2, "12.5") + "\n" + sample("GAUGE1", 3, "1.25") +
-           "\n" + sample("GAUGE1", 4, "-1.5") + "\n" + sample("GAUGE1", 5, "125.") + "\n" +
-           sample("GAUGE1", 6, "+1.5") + "\n" + sample("GAUGE1", 7, "1e+5") + "\n" +
-           sample("GAUGE1", 8, "1E+5") + "\n" + sample("GAUGE1", 9, "1d-5") + "\n" +
+       group("GAUGE1", 2) +
+           flows(2, {"12.5", "1.25", "-1.5", "125.", "+1.5", "1e+5", "1E+5", "1d-5"}) +
            group("GAUGE1", 2, 10),
        ""},
       {"a letter for the exponent's sign",
