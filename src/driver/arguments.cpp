@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/kernel.h"
 #include "text/runend.h"
 
 #ifndef TEKLIND_VERSION
@@ -79,7 +80,9 @@ std::optional<int> handle_arguments(std::span<const char* const> args, std::ostr
   const std::string_view first = args[0] != nullptr ? args[0] : "";
   if (args.size() == 1 && first == "--help") return answer(out, err, USAGE);
   if (args.size() == 1 && first == "--version") {
-    return answer(out, err, "teklind " TEKLIND_VERSION "\n");
+    return answer(out, err,
+                  std::string("teklind " TEKLIND_VERSION "\n") +
+                      "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");
   }
   // A lone known option has been answered above; with company it is as
   // unexpected as any other word.

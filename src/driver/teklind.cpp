@@ -1,5 +1,6 @@
 #include "driver/teklind.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 #include "driver/arguments.h"
 #include "driver/datesfile.h"
 #include "driver/dialogue.h"
+#include "driver/kernelchoice.h"
 #include "driver/progress.h"
 #include "driver/scan.h"
 #include "driver/tables.h"
@@ -134,6 +136,11 @@ int program_main(int argc, char** argv) {
   platform::prepare_process();
   const std::span<const char* const> args(argv + 1,
                                           argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  // Checked first: --version says which kernel runs.
+  if (const auto status = force_named_kernel(std::getenv(KERNEL_VARIABLE), std::cerr)) {
+    platform::restore_process();
+    return *status;
+  }
   if (const auto status = handle_arguments(args, std::cout, std::cerr)) {
     platform::restore_process();
     return *status;

@@ -1,9 +1,12 @@
 #include "scan/kernel.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "scan/kernels.h"
+#include "text/runend.h"
 #include "timevol/char2dat.h"
 #include "timevol/numdays.h"
 
@@ -11,71 +14,123 @@ namespace teklind::scan {
 
 namespace {
 
+using ReadLines = Reading (*)(const char* p, const char* end, Group& group, DateMemo& dates);
+
+bool every_processor() { return true; }
+
 // TEKLIND_X86_KERNELS is set by the build where the target is x86-64 and
-// the SSE2 and AVX2 kernel files are compiled.
+// the SSE2 and AVX2 kernel files are compiled. With them it passes, for
+// each, the instruction sets its file is compiled for, as
+// TEKLIND_SET(avx2) TEKLIND_SET(bmi) ...: the same list it takes the
+// compiler's flags from, so that a set added to one is asked for here too.
 #if TEKLIND_X86_KERNELS
-constexpr std::array<Kernel, 3> BUILT = {Kernel::Portable, Kernel::SSE2, Kernel::AVX2};
-#else
-constexpr std::array<Kernel, 1> BUILT = {Kernel::Portable};
+#define TEKLIND_SET(set) &&__builtin_cpu_supports(#set)
+bool has_sse2_kernel_sets() {
+  __builtin_cpu_init();
+  return true TEKLIND_SSE2_KERNEL_SETS;
+}
+bool has_avx2_kernel_sets() {
+  __builtin_cpu_init();
+  return true TEKLIND_AVX2_KERNEL_SETS;
+}
+#undef TEKLIND_SET
 #endif
 
-bool built(Kernel kernel) {
-  for (const Kernel k : BUILT) {
-    if (k == kernel) return true;
+// Every kernel, in the order of Kernel, slowest first: its name, whether
+// this processor has what it is compiled for, and its entry point (null
+// where this build does not hold it).
+struct KernelEntry {
+  Kernel kernel;
+  const char* name;
+  bool (*processor_runs)();
+  ReadLines read;
+};
+constexpr std::array KERNELS = {
+    KernelEntry{Kernel::Portable, "portable", every_processor, read_lines_portable},
+#if TEKLIND_X86_KERNELS
+    KernelEntry{Kernel::SSE2, "SSE2", has_sse2_kernel_sets, read_lines_sse2},
+    KernelEntry{Kernel::AVX2, "AVX2", has_avx2_kernel_sets, read_lines_avx2},
+#else
+    KernelEntry{Kernel::SSE2, "SSE2", every_processor, nullptr},
+    KernelEntry{Kernel::AVX2, "AVX2", every_processor, nullptr},
+#endif
+};
+consteval bool in_order_of_kernel() {
+  for (std::size_t k = 0; k < KERNELS.size(); ++k) {
+    if (KERNELS[k].kernel != static_cast<Kernel>(k)) return false;
   }
-  return false;
+  return true;
 }
+static_assert(in_order_of_kernel(), "a kernel's entry is found at its number");
+
+constexpr std::size_t BUILT_COUNT = static_cast<std::size_t>(
+    std::count_if(KERNELS.begin(), KERNELS.end(), [](const KernelEntry& e) { return e.read; }));
+constexpr std::array<Kernel, BUILT_COUNT> BUILT = [] {
+  std::array<Kernel, BUILT_COUNT> built{};
+  std::size_t n = 0;
+  for (const KernelEntry& entry : KERNELS) {
+    if (entry.read != nullptr) built[n++] = entry.kernel;
+  }
+  return built;
+}();
+
+const KernelEntry* entry_of(Kernel kernel) {
+  const auto k = static_cast<std::size_t>(kernel);
+  return k < KERNELS.size() ? &KERNELS[k] : nullptr;
+}
+
+// The kernel forced for the process, or none.
+bool forced = false;
+Kernel forced_kernel = Kernel::Portable;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 std::span<const Kernel> built_kernels() { return BUILT; }
 
 bool runs_here(Kernel kernel) {
-  if (!built(kernel)) return false;
-#if TEKLIND_X86_KERNELS
-  // The flags the AVX2 kernel is compiled with: -mavx2 -mbmi -mbmi2 -mpopcnt.
-  if (kernel == Kernel::AVX2) {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-  }
-#endif
-  return true;
+  const KernelEntry* const entry = entry_of(kernel);
+  return entry != nullptr && entry->read != nullptr && entry->processor_runs();
 }
 
 Kernel chosen_kernel() {
-  static const Kernel chosen = [] {
+  static const Kernel fastest = [] {
     Kernel best = Kernel::Portable;
     for (const Kernel k : BUILT) {
       if (runs_here(k)) best = k;  // BUILT lists them slowest first
     }
     return best;
   }();
-  return chosen;
+  return forced ? forced_kernel : fastest;
+}
+
+void force_kernel(Kernel kernel) {
+  if (!runs_here(kernel)) REPORT_CALL_ERROR("force_kernel");
+  forced = true;
+  forced_kernel = kernel;
 }
 
 const char* kernel_name(Kernel kernel) {
-  switch (kernel) {
-    case Kernel::Portable:
-      return "portable";
-    case Kernel::SSE2:
-      return "SSE2";
-    case Kernel::AVX2:
-      return "AVX2";
+  const KernelEntry* const entry = entry_of(kernel);
+  return entry != nullptr ? entry->name : "unknown";
+}
+
+std::optional<Kernel> kernel_named(std::string_view name) {
+  for (const KernelEntry& entry : KERNELS) {
+    const std::string_view known = entry.name;
+    if (std::equal(name.begin(), name.end(), known.begin(), known.end(),
+                   [](char a, char b) { return lower(a) == lower(b); })) {
+      return entry.kernel;
+    }
   }
-  return "unknown";
+  return std::nullopt;
 }
 
 Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates) {
-  switch (kernel) {
-#if TEKLIND_X86_KERNELS
-    case Kernel::SSE2:
-      return read_lines_sse2(p, end, group, dates);
-    case Kernel::AVX2:
-      return read_lines_avx2(p, end, group, dates);
-#endif
-    default:
-      return read_lines_portable(p, end, group, dates);
-  }
+  const KernelEntry* const entry = entry_of(kernel);
+  if (entry == nullptr || entry->read == nullptr) REPORT_CALL_ERROR("read_lines");
+  return entry->read(p, end, group, dates);
 }
 
 bool read_sample_day(const char* date, std::int32_t length, std::int32_t& day) {

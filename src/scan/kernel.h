@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace teklind::scan {
 
@@ -110,12 +112,19 @@ struct Reading {
 // is the end of the bytes read, and 128 bytes after it must be readable.
 Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates);
 
-// The kernels this build holds, whether or not this processor runs them.
+// The kernels this build holds, whether or not this processor runs them,
+// slowest first.
 std::span<const Kernel> built_kernels();
 // Whether this build holds the kernel and this processor runs it.
 bool runs_here(Kernel kernel);
-// The fastest kernel that runs here.
+// The kernel a scan uses: the one forced, else the fastest that runs here.
 Kernel chosen_kernel();
+// Makes chosen_kernel give `kernel`, which must run here, for the rest of
+// the process: a user or a test comparing the kernels on a real file.
+void force_kernel(Kernel kernel);
 const char* kernel_name(Kernel kernel);
+// The kernel of that name, in either case (avx2 is AVX2), whether or not
+// this build holds it; none for a name no kernel has.
+std::optional<Kernel> kernel_named(std::string_view name);
 
 }  // namespace teklind::scan

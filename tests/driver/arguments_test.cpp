@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/kernel.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -36,7 +37,8 @@ TEST(Arguments, NoneLetsTheRunGoOn) {
 TEST(Arguments, VersionIsTheProjectVersion) {
   const Answer answer = handle({"--version"});
   EXPECT_EQ(answer.status, EXIT_NORMAL);
-  EXPECT_EQ(answer.out, "teklind " TEKLIND_TEST_PROJECT_VERSION "\n");
+  EXPECT_EQ(answer.out, "teklind " TEKLIND_TEST_PROJECT_VERSION "\nkernel: " +
+                            std::string(scan::kernel_name(scan::chosen_kernel())) + "\n");
   EXPECT_EQ(answer.err, "");
 }
 

@@ -1,0 +1,50 @@
+#include "driver/kernelchoice.h"
+
+#include <string>
+#include <string_view>
+
+#include "scan/kernel.h"
+#include "text/runend.h"
+
+namespace teklind {
+
+namespace {
+
+// The kernels this processor runs, for the one-line refusal.
+std::string kernels_here() {
+  std::string names;
+  for (const scan::Kernel kernel : scan::built_kernels()) {
+    if (!scan::runs_here(kernel)) continue;
+    if (!names.empty()) names += ", ";
+    names += scan::kernel_name(kernel);
+  }
+  return names;
+}
+
+// The value shown in the refusal: control characters would break the line
+// or move the cursor, so they are shown as '?'.
+std::string shown(std::string_view value) {
+  std::string text(value);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<int> force_named_kernel(const char* value, std::ostream& err) {
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  const std::optional<scan::Kernel> kernel = scan::kernel_named(value);
+  if (kernel && scan::runs_here(*kernel)) {
+    scan::force_kernel(*kernel);
+    return std::nullopt;
+  }
+  err << "teklind: " << KERNEL_VARIABLE << '=' << shown(value)
+      << (kernel ? ": this processor cannot run that scan kernel" : ": no such scan kernel")
+      << " (kernels that run here: " << kernels_here() << ")\n"
+      << std::flush;
+  return EXIT_USAGE;
+}
+
+}  // namespace teklind
