@@ -8,6 +8,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/syntax.h"
 #include "timevol/char2dat.h"
 #include "timevol/char2tim.h"
 #include "timevol/numdays.h"
@@ -88,7 +89,7 @@ class DatesFileReader {
     if (CHAR2TIM(working.view(), hours, minutes, secs) != 0) bad_date_or_time();
     working.left_adjust();
     stored = working.view();
-    seconds = 3600 * hours + 60 * minutes + secs;
+    seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, secs));
   }
 
   [[noreturn]] void bad_date_or_time() { fail(" Incorrect date or time on line ", ""); }

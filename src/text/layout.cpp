@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "text/syntax.h"
+
 namespace teklind {
 
 std::string integer_field(std::int64_t value, int width) {
   if (width <= 0) return {};
   std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
-                                                 : static_cast<std::uint64_t>(value));
+                                                : static_cast<std::uint64_t>(value));
   if (value < 0) digits.insert(digits.begin(), '-');
   const auto w = static_cast<std::size_t>(width);
   if (digits.size() > w) return std::string(w, '*');
@@ -17,16 +19,15 @@ std::string integer_field(std::int64_t value, int width) {
 
 namespace {
 
-constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr const auto& POW10 = syntax::EXACT_POWERS_OF_TEN;
+constexpr int LARGEST_POWER = syntax::LARGEST_EXACT_POWER;
 
 // |x| × 10^k rounded to double. Within the exact powers of ten this is one
 // correctly rounded operation; beyond them the product is formed in long
 // double and rounded once.
 double scale(double ax, int k) {
-  if (k >= 0 && k <= 22) return ax * POW10[k];
-  if (k < 0 && k >= -22) return ax / POW10[-k];
+  if (k >= 0 && k <= LARGEST_POWER) return ax * POW10[static_cast<std::size_t>(k)];
+  if (k < 0 && k >= -LARGEST_POWER) return ax / POW10[static_cast<std::size_t>(-k)];
   return static_cast<double>(static_cast<long double>(ax) * std::pow(10.0L, k));
 }
 

@@ -67,12 +67,12 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
 
   bool negative = false;
   int sign_and_digits = 0;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
+  if (syntax::is_sign(*p)) {
+    negative = *p == syntax::MINUS;
     ++sign_and_digits;
     ++p;
   }
-  if (negative) digits[nd++] = '-';
+  if (negative) digits[nd++] = '-';  // read_decimal's minus, whatever the file's
   const int first_digit = nd;
 
   // Mantissa: digits with at most one decimal point.
@@ -86,7 +86,7 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
       digits[nd++] = c;
       any_digit = true;
       if (point) ++after_point;
-    } else if (c == '.' && !point) {
+    } else if (c == syntax::DECIMAL_POINT && !point) {
       point = true;
     } else {
       break;
@@ -104,13 +104,13 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
       letter = true;
       ++p;
       if (p == end) return 1;  // 12E
-    } else if (c != '+' && c != '-') {
+    } else if (!syntax::is_sign(c)) {
       return 1;
     }
     bool exponent_negative = false;
     int exponent_length = 0;
-    if (*p == '+' || *p == '-') {
-      exponent_negative = *p == '-';
+    if (syntax::is_sign(*p)) {
+      exponent_negative = *p == syntax::MINUS;
       ++exponent_length;
       ++p;
       // A sign alone after the letter is exponent 0 (1.5E+); a sign alone

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/fixedtext.h"
+#include "text/syntax.h"
 
 namespace teklind::timevol_detail {
 
@@ -25,8 +26,8 @@ inline std::string_view working_copy(std::string_view text) {
 inline bool read_integer_field(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
   bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
+  if (!text.empty() && syntax::is_sign(text[0])) {
+    negative = text[0] == syntax::MINUS;
     i = 1;
   }
   if (i == text.size()) return false;

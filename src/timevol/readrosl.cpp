@@ -28,10 +28,8 @@ namespace {
 
 std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, std::int32_t h2,
                              std::int32_t m2, std::int32_t s2) {
-  // Worked in 64 bits: arguments beyond a time of day cannot overflow.
-  const std::int64_t seconds =
-      (std::int64_t{h2} - h1) * 3600 + (std::int64_t{m2} - m1) * 60 + (std::int64_t{s2} - s1);
-  return static_cast<std::int32_t>(seconds);
+  return static_cast<std::int32_t>(
+      syntax::time_seconds(std::int64_t{h2} - h1, std::int64_t{m2} - m1, std::int64_t{s2} - s1));
 }
 
 std::int32_t READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
