@@ -1,8 +1,9 @@
 // READROSL on any site sample line, split by LINESPLIT as the scan splits
 // it. The verdict must be that of the line's checks taken in their order
 // (date, time, value, lower limit, exclusion mark); a good line gives a
-// sample in range and prints nothing; a bad one prints exactly one error
-// message naming the line and the file, in lines of at most 78 characters.
+// sample in range; READROSL prints nothing, and the scan's message for a
+// bad line is exactly one error message naming the line and the file, in
+// lines of at most 78 characters.
 //
 // The first byte of the input chooses the date order and the line number
 // (some beyond 32 bits); the rest is the line.
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/samplefault.h"
 #include "fuzz_check.h"
 #include "support/shared_state.h"
 #include "text/dateorder.h"
@@ -79,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t day = 0;
   std::int32_t seconds = 0;
   double value = 0;
-  const std::int32_t status = READROSL(item_count, day, seconds, value, line_number, FILE_NAME);
+  const SampleFault fault = READROSL(item_count, day, seconds, value);
+  FUZZ_CHECK(console.out().empty());
+  if (fault != SampleFault::None) show_sample_fault(fault, line_number, FILE_NAME);
 
   const std::string out = console.out();
   FUZZ_CHECK(console.err().empty());
   if (expected.empty()) {
-    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(fault == SampleFault::None);
     FUZZ_CHECK(out.empty());
     FUZZ_CHECK(day >= NUMDAYS(1, 1, 1970, 1, 1, -999) && day <= NUMDAYS(1, 1, 1970, 31, 12, 9999));
     FUZZ_CHECK(seconds >= 0 && seconds <= 86399);
@@ -92,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  FUZZ_CHECK(status == 1);
+  FUZZ_CHECK(fault != SampleFault::None);
   FUZZ_CHECK(out.rfind("\n Error: " + expected, 0) == 0);
   FixedText<15> number;
   line_number_text(line_number, number);

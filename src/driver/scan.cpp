@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/samplefault.h"
 #include "files/console.h"
 #include "files/slots.h"
 #include "files/writmess.h"
@@ -260,8 +261,10 @@ class SiteSampleScan final : private scan::GroupRules {
   // checked but not kept.
   void read_sample(std::int32_t item_count) {
     const auto c = static_cast<std::size_t>(group_.count);
-    if (READROSL(item_count, group_.days[c], group_.seconds[c], group_.flows[c], line_,
-                 name_.view()) != 0) {
+    const SampleFault fault =
+        READROSL(item_count, group_.days[c], group_.seconds[c], group_.flows[c]);
+    if (fault != SampleFault::None) {
+      show_sample_fault(fault, line_, name_.view());
       plain_end();
     }
     if (item_count == 5) return;

@@ -80,4 +80,9 @@ void WRITE_MESSAGE(const MessageOptions& options) {
   if (options.blank_after) write_line(options, {}, EXIT_OUTPUT_FAILED);
 }
 
+void error_end() {
+  WRITE_MESSAGE({.blank_before = true});
+  plain_end();
+}
+
 }  // namespace teklind

@@ -36,4 +36,8 @@ void compose_message(std::initializer_list<std::string_view> pieces);
 // error report.
 void WRITE_MESSAGE(const MessageOptions& options = {});
 
+// The error end: prints the message composed in message_buffer after an
+// empty line, then ends the run.
+[[noreturn]] void error_end();
+
 }  // namespace teklind

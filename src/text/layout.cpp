@@ -10,7 +10,7 @@ namespace teklind {
 std::string integer_field(std::int64_t value, int width) {
   if (width <= 0) return {};
   std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
-                                                : static_cast<std::uint64_t>(value));
+                                                 : static_cast<std::uint64_t>(value));
   if (value < 0) digits.insert(digits.begin(), '-');
   const auto w = static_cast<std::size_t>(width);
   if (digits.size() > w) return std::string(w, '*');

@@ -1,6 +1,5 @@
 #include "text/runend.h"
 
-#include "files/writmess.h"
 #include "text/fixedtext.h"
 
 namespace teklind {
@@ -12,11 +11,6 @@ void REPORT_CALL_ERROR(std::string_view routine) {
   end.console_notice += trim_trailing(routine);
   end.console_notice += " ***\n";
   throw end;
-}
-
-void error_end() {
-  WRITE_MESSAGE({.blank_before = true});
-  plain_end();
 }
 
 void plain_end() { throw RunEnd{}; }

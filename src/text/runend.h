@@ -31,9 +31,6 @@ struct RunEnd {
 // never reaches this: it guards the program's own calls.
 [[noreturn]] void REPORT_CALL_ERROR(std::string_view routine);
 
-// The error end: prints the message composed in message_buffer after an
-// empty line, then ends the run.
-[[noreturn]] void error_end();
 // The plain end: ends the run without a further word.
 [[noreturn]] void plain_end();
 

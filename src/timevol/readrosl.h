@@ -2,17 +2,26 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace teklind {
 
+// What is wrong with a sample line: the first fault, in the order of its
+// items. The scan words it in a message that names the line and the file.
+enum class SampleFault : std::int32_t {
+  None = 0,
+  Date,         // item 2 is not a date
+  Time,         // item 3 is not a time of day
+  Value,        // item 4 is not a number
+  BelowLowest,  // item 4 is below the lowest sample value
+  FifthItem,    // a fifth item other than the mark x
+};
+
 // Reads items 2 to 4 (and 5 when item_count is 5) of the line split last in
 // line_buffer: the date, the time, the flow value and the exclusion mark x.
-// Returns 0 when the line is good (an excluded line included), 1 after
-// showing a message that names the line and the file.
-[[nodiscard]] std::int32_t READROSL(std::int32_t item_count, std::int32_t& day,
-                                    std::int32_t& seconds, double& value, std::int64_t line_number,
-                                    std::string_view file_name);
+// Returns SampleFault::None when the line is good (an excluded line
+// included); otherwise the outputs are not to be used.
+[[nodiscard]] SampleFault READROSL(std::int32_t item_count, std::int32_t& day,
+                                   std::int32_t& seconds, double& value);
 
 // Seconds from the first time of day to the second.
 [[nodiscard]] std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1,

@@ -12,7 +12,7 @@ namespace teklind {
 namespace {
 
 struct Reading {
-  std::int32_t status = -1;
+  SampleFault fault = SampleFault::None;
   std::int32_t day = -1;
   std::int32_t seconds = -1;
   double value = -1;
@@ -27,7 +27,7 @@ Reading read_line(const std::string& line, std::int32_t order = DAY_FIRST) {
   std::int32_t found = 0;
   const std::int32_t item_count = split_line(5, found) == 0 ? 5 : 4;
   Reading r;
-  r.status = READROSL(item_count, r.day, r.seconds, r.value, 7, "flows.txt");
+  r.fault = READROSL(item_count, r.day, r.seconds, r.value);
   r.console = console.out();
   return r;
 }
@@ -41,41 +41,34 @@ TEST_F(ReadRoslTest, GoodAndExcludedLines) {
   for (const char* line : {"SITE1 01/02/2000 12:00:00 3.5", "SITE1 01/02/2000 12:00:00 3.5 x",
                            "SITE1,01/02/2000,12:00:00,3.5,X,ignored"}) {
     const Reading r = read_line(line);
-    EXPECT_EQ(r.status, 0) << line;
+    EXPECT_EQ(r.fault, SampleFault::None) << line;
     EXPECT_EQ(r.day, 10988) << line;
     EXPECT_EQ(r.seconds, 43200) << line;
     EXPECT_EQ(r.value, 3.5) << line;
     EXPECT_EQ(r.console, "") << line;
   }
-  EXPECT_EQ(read_line("S 01/02/2000 00:00:00 -1.0E37").status, 0);
+  EXPECT_EQ(read_line("S 01/02/2000 00:00:00 -1.0E37").fault, SampleFault::None);
 }
 
-TEST_F(ReadRoslTest, FaultsNameTheFirstOneOnly) {
-  const std::string where = " at line 7 of site sample file flows.txt";
+// READROSL shows nothing: the scan words the fault.
+TEST_F(ReadRoslTest, FaultsAreTheFirstOneOnly) {
   struct Case {
     const char* line;
-    std::string message;
+    SampleFault fault;
   };
   const Case cases[] = {
-      {"S 31/04/2000 12:00:00 1", "illegal date" + where},
-      {"S 31/04/2000 12:00 abc y", "illegal date" + where},
-      {"S 01/04/2000 12:00 1 x", "illegal time" + where},
-      {"S 01/04/2000 12:00:00 1,5",
-       "illegal optional fifth item on line 7 of site sample file "
-       "flows.txt; item must be \"x\" if present."},
-      {"S 01/04/2000 12:00:00 1e", "cannot read sample value" + where},
-      {"S 01/04/2000 12:00:00 -1.1E37",
-       "illegal sample value" + where + "; lower limit is -1.0E37."},
-      {"S 01/04/2000 12:00:00 1 xx",
-       "illegal optional fifth item on line 7 of site sample file "
-       "flows.txt; item must be \"x\" if present."},
+      {"S 31/04/2000 12:00:00 1", SampleFault::Date},
+      {"S 31/04/2000 12:00 abc y", SampleFault::Date},
+      {"S 01/04/2000 12:00 1 x", SampleFault::Time},
+      {"S 01/04/2000 12:00:00 1,5", SampleFault::FifthItem},
+      {"S 01/04/2000 12:00:00 1e", SampleFault::Value},
+      {"S 01/04/2000 12:00:00 -1.1E37", SampleFault::BelowLowest},
+      {"S 01/04/2000 12:00:00 1 xx", SampleFault::FifthItem},
   };
   for (const Case& c : cases) {
     const Reading r = read_line(c.line);
-    EXPECT_EQ(r.status, 1) << c.line;
-    std::string printed = r.console;
-    for (std::size_t at; (at = printed.find("\n   ")) != std::string::npos;) printed.erase(at, 4);
-    EXPECT_EQ(printed, "\n Error: " + c.message + "\n") << c.line;
+    EXPECT_EQ(r.fault, c.fault) << c.line;
+    EXPECT_EQ(r.console, "") << c.line;
   }
 }
 
@@ -85,9 +78,10 @@ TEST_F(ReadRoslTest, RepeatedDatesFollowTheDateOrderAndStayChecked) {
   EXPECT_EQ(read_line("S 01/02/2000 00:00:00 1", DAY_FIRST).day, 10988);
   EXPECT_EQ(read_line("S 01/02/2000 00:15:00 1", DAY_FIRST).day, 10988);
   EXPECT_EQ(read_line("S 01/02/2000 00:30:00 1", MONTH_FIRST).day, 10958);
-  EXPECT_EQ(read_line("S 13/02/2000 00:30:00 1", MONTH_FIRST).status, 1);
+  EXPECT_EQ(read_line("S 13/02/2000 00:30:00 1", MONTH_FIRST).fault, SampleFault::Date);
   EXPECT_EQ(read_line("S 01/02/2000 00:45:00 1", MONTH_FIRST).day, 10958);
-  EXPECT_EQ(read_line("S 01/02/200000000000000000000 00:00:00 1", DAY_FIRST).status, 1);
+  EXPECT_EQ(read_line("S 01/02/200000000000000000000 00:00:00 1", DAY_FIRST).fault,
+            SampleFault::Date);
 }
 
 TEST(SecondsBetween, CountsFromTheFirstTime) {
