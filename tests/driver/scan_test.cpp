@@ -611,20 +611,5 @@ TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
   }
 }
 
-// Every kernel this build holds is held against the line-by-line reading
-// above; one this processor cannot run is said to be left out.
-TEST(ScanKernels, EveryBuiltKernelRunsHere) {
-  EXPECT_TRUE(scan::runs_here(scan::Kernel::Portable));
-  EXPECT_TRUE(scan::runs_here(scan::chosen_kernel()));
-  std::string skipped;
-  for (const scan::Kernel kernel : scan::built_kernels()) {
-    if (!scan::runs_here(kernel)) skipped += std::string(" ") + scan::kernel_name(kernel);
-  }
-  std::printf("scan kernel chosen here: %s\n", scan::kernel_name(scan::chosen_kernel()));
-  if (!skipped.empty()) {
-    GTEST_SKIP() << "NOT held against the line-by-line reading on this processor:" << skipped;
-  }
-}
-
 }  // namespace
 }  // namespace teklind

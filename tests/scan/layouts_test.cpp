@@ -1,0 +1,165 @@
+// Each kernel takes every plain line of the layouts site sample files
+// have, itself: a kernel stricter than the plain reading gives the same
+// volumes, only slowly, and no other test would see it. A line the kernel
+// hands to the plain reading counts as not taken.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scan/kernel_reading.h"
+
+namespace teklind {
+namespace {
+
+using testing::FileReading;
+using testing::KernelReading;
+
+// A sample `step` quarter hours after the start of March 2001, its parts
+// as a file writes them.
+struct Moment {
+  int day, month, year, hours, minutes;
+};
+Moment moment_of(int step) {
+  const int minutes = step * 15;
+  return {1 + minutes / 1440 % 28, 3 + minutes / (1440 * 28), 2001, minutes / 60 % 24,
+          minutes % 60};
+}
+std::string printed(const char* layout, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, layout, values...);
+  return text;
+}
+double flow_of(int step) { return 3.0 + (step * 7919 % 1000) / 64.0; }
+
+// A file of `lines` lines, each written by `line` from its step.
+std::string file_of(int lines, const std::function<std::string(int)>& line) {
+  std::string text;
+  for (int step = 0; step < lines; ++step) text += line(step);
+  return text;
+}
+
+// The usual line: a site, dd/mm/yyyy, hh:mm:ss, then the flow as given.
+std::string usual(const std::string& site, int step, const std::string& flow,
+                  const std::string& end = "\n") {
+  const Moment m = moment_of(step);
+  return printed("%s %02d/%02d/%04d %02d:%02d:00 ", site.c_str(), m.day, m.month, m.year, m.hours,
+                 m.minutes) +
+         flow + end;
+}
+std::string decimal(int step) { return printed("%.3f", flow_of(step)); }
+
+enum class Today {
+  Taken,     // every kernel must take every line
+  HandedOn,  // some lines go to the plain reading still
+};
+
+struct Layout {
+  const char* what;
+  Today today;
+  std::string text;
+};
+
+std::vector<Layout> layouts() {
+  constexpr int LINES = 400;
+  return {
+      {"steady, one site", Today::Taken,
+       file_of(LINES, [](int s) { return usual("B12", s, decimal(s)); })},
+      {"one site after another", Today::Taken,
+       file_of(
+           LINES,
+           [](int s) { return usual(std::string("SITE") + char('A' + s / 80), s, decimal(s)); })},
+      {"separators mixed per item", Today::Taken,
+       file_of(LINES,
+               [](int s) {
+                 const char* const seps[] = {" ", ",", "\t", ", ", "  ", " \t"};
+                 const Moment m = moment_of(s);
+                 return printed("B12%s%02d/%02d/%04d%s%02d:%02d:00%s", seps[s % 6], m.day, m.month,
+                                m.year, seps[s * 5 % 6], m.hours, m.minutes, seps[s * 7 % 4]) +
+                        decimal(s) + "\n";
+               })},
+      {"20 sites interleaved", Today::Taken,
+       file_of(LINES, [](int s) { return usual(printed("G%02d", s % 20), s / 20, decimal(s)); })},
+      {"samples marked x or X", Today::Taken,
+       file_of(LINES,
+               [](int s) {
+                 return usual("B12", s, decimal(s),
+                              s % 5 == 0 ? (s % 10 == 0 ? " x\n" : " X\n") : "\n");
+               })},
+      {"CR LF line ends", Today::Taken,
+       file_of(LINES, [](int s) { return usual("B12", s, decimal(s), "\r\n"); })},
+      {"flows with an exponent", Today::Taken,
+       file_of(LINES, [](int s) { return usual("B12", s, printed("%.4E", flow_of(s) / 40)); })},
+      {"whole and negative flows", Today::Taken,
+       file_of(LINES,
+               [](int s) {
+                 return usual("B12", s,
+                              s % 2 == 0 ? printed("%d", s % 50) : printed("-%.1f", flow_of(s)));
+               })},
+      {"times written with points", Today::Taken,
+       file_of(LINES,
+               [](int s) {
+                 const Moment m = moment_of(s);
+                 return printed("B12 %02d/%02d/%04d %02d.%02d.00 ", m.day, m.month, m.year, m.hours,
+                                m.minutes) +
+                        decimal(s) + "\n";
+               })},
+      {"identifiers of ten characters, in either case", Today::Taken,
+       file_of(
+           LINES,
+           [](int s) { return usual(s % 2 == 0 ? "RIVERSIDE1" : "riverside1", s, decimal(s)); })},
+      {"day and month without leading zeros", Today::Taken,
+       file_of(LINES,
+               [](int s) {
+                 const Moment m = moment_of(s);
+                 return printed("B12 %d/%d/%04d %02d:%02d:00 ", m.day, m.month, m.year, m.hours,
+                                m.minutes) +
+                        decimal(s) + "\n";
+               })},
+      // Handed on today. Each becomes Today::Taken once the kernels take
+      // it: the test then holds them to it.
+      {"hours without a leading zero", Today::HandedOn,
+       file_of(LINES,
+               [](int s) {
+                 const Moment m = moment_of(s);
+                 return printed("B12 %d/%d/%04d %d:%02d:00 ", m.day, m.month, m.year, m.hours,
+                                m.minutes) +
+                        decimal(s) + "\n";
+               })},
+      {"flows with an exponent beyond 1e22", Today::HandedOn,
+       file_of(LINES, [](int s) { return usual("B12", s, printed("%.4E", flow_of(s) * 1e28)); })},
+      {"every line padded with blanks to 80 columns", Today::HandedOn,
+       file_of(LINES,
+               [](int s) {
+                 std::string line = usual("B12", s, decimal(s), "");
+                 line.resize(80, ' ');
+                 return line + "\n";
+               })},
+      {"an empty line after every sample line", Today::HandedOn,
+       file_of(LINES, [](int s) { return usual("B12", s, decimal(s), "\n\n"); })},
+  };
+}
+
+TEST(ScanLayouts, EveryKernelTakesEveryPlainLineItself) {
+  for (const Layout& layout : layouts()) {
+    const FileReading plain = KernelReading::read(layout.text, std::nullopt);
+    ASSERT_TRUE(plain.refused.empty()) << layout.what << ": a line the plain reading refuses";
+    for (const scan::Kernel kernel : testing::kernels_here()) {
+      const FileReading fast = KernelReading::read(layout.text, kernel);
+      EXPECT_EQ(fast.samples, plain.samples) << layout.what << ", " << scan::kernel_name(kernel);
+      if (layout.today == Today::Taken) {
+        EXPECT_EQ(fast.handed_on, std::vector<std::int64_t>{})
+            << layout.what << ": lines " << scan::kernel_name(kernel)
+            << " left to the plain reading";
+      } else if (fast.handed_on.empty()) {
+        std::printf("%s: every line taken by %s now; it can be held to that\n", layout.what,
+                    scan::kernel_name(kernel));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace teklind
