@@ -63,8 +63,8 @@ consteval bool in_order_of_kernel() {
 }
 static_assert(in_order_of_kernel(), "a kernel's entry is found at its number");
 
-constexpr std::size_t BUILT_COUNT = static_cast<std::size_t>(
-    std::count_if(KERNELS.begin(), KERNELS.end(), [](const KernelEntry& e) { return e.read; }));
+constexpr std::size_t BUILT_COUNT = static_cast<std::size_t>(std::count_if(
+    KERNELS.begin(), KERNELS.end(), [](const KernelEntry& e) { return e.read != nullptr; }));
 constexpr std::array<Kernel, BUILT_COUNT> BUILT = [] {
   std::array<Kernel, BUILT_COUNT> built{};
   std::size_t n = 0;

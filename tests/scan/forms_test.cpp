@@ -114,6 +114,23 @@ TEST(ScanForms, TimesAsThePlainReading) {
       }
     }
   }
+  // Each field in turn over every text of one or two digits, the others
+  // steady, with either time separator.
+  std::vector<std::string> every_field;
+  for (int value = 0; value <= 99; ++value) {
+    every_field.push_back(std::to_string(value));
+    if (value <= 9) every_field.push_back("0" + std::to_string(value));
+  }
+  for (const std::string& field : every_field) {
+    for (const char separator : {':', '.'}) {
+      const std::string steady = "00";
+      for (int place = 0; place < 3; ++place) {
+        const std::string parts[3] = {place == 0 ? field : steady, place == 1 ? field : steady,
+                                      place == 2 ? field : steady};
+        blocks.add("1.5", parts[0] + separator + parts[1] + separator + parts[2], "1.5");
+      }
+    }
+  }
   for (const char* odd : {"12:30", "1:2:3:4", "12:30:", ":12:30", "12:30:00:", "1", "::"}) {
     blocks.add("1.5", odd, "1.5");
   }
