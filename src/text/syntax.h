@@ -17,8 +17,17 @@ inline constexpr auto ITEM_SEPARATORS = std::to_array({' ', ',', '\t'});
 // A site identifier has at most this many characters.
 inline constexpr int LONGEST_SITE_ID = 10;
 
-// A date has three fields with one of these between them.
+// A date has three fields with one of these between them: the day and
+// the month, in the order settings.fig gives, of any width and within
+// their ranges, then a year of exactly YEAR_WIDTH characters (2001, 0000,
+// -999, +200). Whether the month has that day is the calendar's rule.
 inline constexpr auto DATE_SEPARATORS = std::to_array({'/', ':'});
+inline constexpr std::int32_t HIGHEST_DAY = 31;
+inline constexpr std::int32_t HIGHEST_MONTH = 12;
+inline constexpr int YEAR_WIDTH = 4;
+// The shortest date and what must follow its first separator (d/m/yyyy).
+inline constexpr int SHORTEST_DATE = 1 + 1 + 1 + 1 + YEAR_WIDTH;
+inline constexpr int SHORTEST_DATE_AFTER_DAY = 1 + 1 + YEAR_WIDTH;
 
 // Whole seconds in a minute and minutes in an hour, the weights of the
 // fields of a time of day.
@@ -41,6 +50,10 @@ constexpr std::int64_t time_seconds(std::int64_t hours, std::int64_t minutes,
   return hours * TIME_FIELDS[0].seconds + minutes * TIME_FIELDS[1].seconds +
          seconds * TIME_FIELDS[2].seconds;
 }
+// The shortest time, a digit a field (h:m:s), and what must follow its
+// first separator.
+inline constexpr int SHORTEST_TIME = static_cast<int>(2 * TIME_FIELDS.size() - 1);
+inline constexpr int SHORTEST_TIME_AFTER_HOURS = SHORTEST_TIME - 2;
 // Nearly every time in a site sample file is written with two digits a
 // field (hh:mm:ss), the form the scan kernels read.
 inline constexpr int TIME_FIELD_DIGITS = 2;

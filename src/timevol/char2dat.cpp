@@ -27,7 +27,7 @@ std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& mo
                       std::int32_t& year) {
   const std::string_view work = working_copy(text);
   const std::size_t n = work.size();
-  if (n < 8) return 1;  // also the empty or blank text
+  if (n < syntax::SHORTEST_DATE) return 1;  // also the empty or blank text
 
   // Day first or month first, as settings.fig says; month first otherwise.
   const bool day_first = date_order == DAY_FIRST;
@@ -39,20 +39,19 @@ std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& mo
   if (i > n || i == 1) return 1;
   if (!read_integer_field(work.substr(0, i - 1), first_field)) return 1;
 
-  if (n - i < 6) return 1;
+  if (n - i < syntax::SHORTEST_DATE_AFTER_DAY) return 1;
   std::size_t j = i + 1;
   while (j <= n && !is_date_separator(work[j - 1])) ++j;
   if (j > n || j == i + 1) return 1;
   if (!read_integer_field(work.substr(i, j - i - 1), second_field)) return 1;
 
-  if (day < 1 || day > 31) return 1;
-  if (month < 1 || month > 12) return 1;
+  if (day < 1 || day > syntax::HIGHEST_DAY) return 1;
+  if (month < 1 || month > syntax::HIGHEST_MONTH) return 1;
   if (day == 31 && (month == 2 || month == 4 || month == 6 || month == 9 || month == 11)) {
     return 1;
   }
   if (day == 30 && month == 2) return 1;
-  // Years are written with four characters: 2001, 0000, -999, +200.
-  if (n - j != 4) return 1;
+  if (n - j != syntax::YEAR_WIDTH) return 1;
   if (!read_integer_field(work.substr(j), year)) return 1;
   if (day == 29 && month == 2 && !LEAP_YEAR(year)) return 1;
   return 0;

@@ -18,7 +18,7 @@ std::int32_t CHAR2TIM(std::string_view text, std::int32_t& hours, std::int32_t& 
                       std::int32_t& seconds) {
   const std::string_view work = working_copy(text);
   const std::size_t n = work.size();
-  if (n < 5) return 1;  // also the empty or blank text
+  if (n < syntax::SHORTEST_TIME) return 1;  // also the empty or blank text
 
   std::size_t i = 1;
   while (i <= n && !is_time_separator(work[i - 1])) ++i;
@@ -27,7 +27,7 @@ std::int32_t CHAR2TIM(std::string_view text, std::int32_t& hours, std::int32_t& 
   if (hours < 0 || hours > syntax::TIME_FIELDS[0].highest)
     return 1;  // midnight is 0:00:00, never 24:00:00
 
-  if (n - i < 3) return 1;
+  if (n - i < syntax::SHORTEST_TIME_AFTER_HOURS) return 1;
   std::size_t j = i + 1;
   while (j <= n && !is_time_separator(work[j - 1])) ++j;
   if (j > n || j == i + 1) return 1;
