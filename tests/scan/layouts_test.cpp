@@ -110,6 +110,7 @@ std::vector<Layout> layouts() {
        file_of(
            LINES,
            [](int s) { return usual(s % 2 == 0 ? "RIVERSIDE1" : "riverside1", s, decimal(s)); })},
+      // A date of another form is read afresh, and taken, by every kernel.
       {"day and month without leading zeros", Today::Taken,
        file_of(LINES,
                [](int s) {
@@ -120,7 +121,7 @@ std::vector<Layout> layouts() {
                })},
       // Handed on today. Each becomes Today::Taken once the kernels take
       // it: the test then holds them to it.
-      {"hours without a leading zero", Today::HandedOn,
+      {"day, month and hour without leading zeros", Today::HandedOn,
        file_of(LINES,
                [](int s) {
                  const Moment m = moment_of(s);
