@@ -41,7 +41,7 @@ std::optional<int> force_named_kernel(const char* value, std::ostream& err) {
     return std::nullopt;
   }
   err << "teklind: " << KERNEL_VARIABLE << '=' << shown(value)
-      << (kernel ? ": this processor cannot run that scan kernel" : ": no such scan kernel")
+      << (kernel ? ": that scan kernel does not run here" : ": no such scan kernel")
       << " (kernels that run here: " << kernels_here() << ")\n"
       << std::flush;
   return EXIT_USAGE;

@@ -144,10 +144,10 @@ TEST(ScanKernelChoice, AWrongNameEndsBeforeAnyPrompt) {
     }
     EXPECT_EQ(run.status, EXIT_USAGE) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "teklind: TEKLIND_KERNEL=" + shown +
-                           (known ? ": this processor cannot run that scan kernel"
-                                  : ": no such scan kernel") +
-                           " (kernels that run here: " + kernels_here() + ")\n")
+    EXPECT_EQ(run.err,
+              "teklind: TEKLIND_KERNEL=" + shown +
+                  (known ? ": that scan kernel does not run here" : ": no such scan kernel") +
+                  " (kernels that run here: " + kernels_here() + ")\n")
         << name;
   }
 }
