@@ -37,22 +37,23 @@ bool has_avx2_kernel_sets() {
 #endif
 
 // Every kernel, in the order of Kernel, slowest first: its name, whether
-// this processor has what it is compiled for, and its entry point (null
-// where this build does not hold it).
+// this build holds it, whether this processor has what it is compiled
+// for, and its entry point (null where the build does not hold it).
 struct KernelEntry {
   Kernel kernel;
   const char* name;
+  bool built;
   bool (*processor_runs)();
   ReadLines read;
 };
 constexpr std::array KERNELS = {
-    KernelEntry{Kernel::Portable, "portable", every_processor, read_lines_portable},
+    KernelEntry{Kernel::Portable, "portable", true, every_processor, read_lines_portable},
 #if TEKLIND_X86_KERNELS
-    KernelEntry{Kernel::SSE2, "SSE2", has_sse2_kernel_sets, read_lines_sse2},
-    KernelEntry{Kernel::AVX2, "AVX2", has_avx2_kernel_sets, read_lines_avx2},
+    KernelEntry{Kernel::SSE2, "SSE2", true, has_sse2_kernel_sets, read_lines_sse2},
+    KernelEntry{Kernel::AVX2, "AVX2", true, has_avx2_kernel_sets, read_lines_avx2},
 #else
-    KernelEntry{Kernel::SSE2, "SSE2", every_processor, nullptr},
-    KernelEntry{Kernel::AVX2, "AVX2", every_processor, nullptr},
+    KernelEntry{Kernel::SSE2, "SSE2", false, every_processor, nullptr},
+    KernelEntry{Kernel::AVX2, "AVX2", false, every_processor, nullptr},
 #endif
 };
 consteval bool in_order_of_kernel() {
@@ -63,13 +64,13 @@ consteval bool in_order_of_kernel() {
 }
 static_assert(in_order_of_kernel(), "a kernel's entry is found at its number");
 
-constexpr std::size_t BUILT_COUNT = static_cast<std::size_t>(std::count_if(
-    KERNELS.begin(), KERNELS.end(), [](const KernelEntry& e) { return e.read != nullptr; }));
+constexpr std::size_t BUILT_COUNT = static_cast<std::size_t>(
+    std::count_if(KERNELS.begin(), KERNELS.end(), [](const KernelEntry& e) { return e.built; }));
 constexpr std::array<Kernel, BUILT_COUNT> BUILT = [] {
   std::array<Kernel, BUILT_COUNT> built{};
   std::size_t n = 0;
   for (const KernelEntry& entry : KERNELS) {
-    if (entry.read != nullptr) built[n++] = entry.kernel;
+    if (entry.built) built[n++] = entry.kernel;
   }
   return built;
 }();
@@ -91,7 +92,7 @@ std::span<const Kernel> built_kernels() { return BUILT; }
 
 bool runs_here(Kernel kernel) {
   const KernelEntry* const entry = entry_of(kernel);
-  return entry != nullptr && entry->read != nullptr && entry->processor_runs();
+  return entry != nullptr && entry->built && entry->processor_runs();
 }
 
 Kernel chosen_kernel() {
@@ -129,7 +130,7 @@ std::optional<Kernel> kernel_named(std::string_view name) {
 
 Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates) {
   const KernelEntry* const entry = entry_of(kernel);
-  if (entry == nullptr || entry->read == nullptr) REPORT_CALL_ERROR("read_lines");
+  if (entry == nullptr || !entry->built) REPORT_CALL_ERROR("read_lines");
   return entry->read(p, end, group, dates);
 }
 

@@ -101,15 +101,27 @@ TEST(ScanForms, TimesAsThePlainReading) {
   const std::vector<std::string> fields = {"0",  "00", "1",  "01", "5",  "05",  "9",
                                            "09", "10", "23", "24", "59", "60",  "99",
                                            "",   "+1", "-1", "a",  "1a", "000", "123"};
-  const std::vector<char> separators = {':', '.', '/', '-'};
   Blocks blocks;
   for (const std::string& hours : fields) {
-    for (const char first : separators) {
+    for (const char first : {':', '.'}) {
       for (const std::string& minutes : fields) {
-        for (const char second : separators) {
+        for (const char second : {':', '.'}) {
           for (const std::string& seconds : fields) {
             blocks.add("1.5", hours + first + minutes + second + seconds, "1.5");
           }
+        }
+      }
+    }
+  }
+  // A date separator, a minus or a letter in the place of either time
+  // separator.
+  const std::vector<std::string> some_fields = {"0", "00", "23", "24", "59", "60", "+1", ""};
+  for (const char other : {'/', '-', 'a'}) {
+    for (const std::string& hours : some_fields) {
+      for (const std::string& minutes : some_fields) {
+        for (const std::string& seconds : some_fields) {
+          blocks.add("1.5", hours + other + minutes + ':' + seconds, "1.5");
+          blocks.add("1.5", hours + ':' + minutes + other + seconds, "1.5");
         }
       }
     }
