@@ -111,3 +111,12 @@ elseif(TEKLIND_TESTS AND NOT CMAKE_CROSSCOMPILING)
             ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
   set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+if(TEKLIND_TESTS)
+  # The commit --version names, from checkouts made for the test; skipped
+  # without git.
+  add_test(NAME build_commit_named
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/buildinfo_test.sh
+            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}/cmake/buildinfo.cmake)
+  set_tests_properties(build_commit_named PROPERTIES SKIP_RETURN_CODE 77)
+endif()

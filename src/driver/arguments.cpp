@@ -3,11 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/buildinfo.h"
 #include "text/runend.h"
-
-#ifndef TEKLIND_VERSION
-#error "the build passes the project's version as TEKLIND_VERSION"
-#endif
 
 namespace teklind {
 
@@ -79,7 +76,7 @@ std::optional<int> handle_arguments(std::span<const char* const> args, std::ostr
   const std::string_view first = args[0] != nullptr ? args[0] : "";
   if (args.size() == 1 && first == "--help") return answer(out, err, USAGE);
   if (args.size() == 1 && first == "--version") {
-    return answer(out, err, "teklind " TEKLIND_VERSION "\n");
+    return answer(out, err, version_text());
   }
   // A lone known option has been answered above; with company it is as
   // unexpected as any other word.
