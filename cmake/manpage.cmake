@@ -1,0 +1,28 @@
+# Makes the manual page as it is installed, from man/teklind.1: its title
+# line names the project's version, so that the page never falls behind the
+# program. Run in script mode at build time:
+#
+#   cmake -DINPUT=man/teklind.1 -DVERSION=1.1.0 -DOUTPUT=teklind.1 -P manpage.cmake
+#   cmake ... -DOUTPUT=teklind.html -DGROFF=/usr/bin/groff -P manpage.cmake
+#
+# An OUTPUT ending in .html is the page rendered by groff, for systems
+# without man; a warning of groff's fails the build.
+
+file(READ "${INPUT}" page)
+string(REGEX REPLACE "(\n\\.TH [^\n]*)\"teklind [^\"]*\"" "\\1\"teklind ${VERSION}\"" page "${page}")
+if(NOT OUTPUT MATCHES "\\.html$")
+  file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT "${page}")
+  return()
+endif()
+
+get_filename_component(directory "${OUTPUT}" DIRECTORY)
+set(source "${directory}/teklind.1.for-html")
+file(WRITE "${source}" "${page}")
+execute_process(COMMAND "${GROFF}" -man -Thtml -ww "${source}"
+  OUTPUT_FILE "${OUTPUT}.part" ERROR_VARIABLE warnings RESULT_VARIABLE failed)
+file(REMOVE "${source}")
+if(failed OR NOT warnings STREQUAL "")
+  file(REMOVE "${OUTPUT}.part")
+  message(FATAL_ERROR "groff could not render the manual page as HTML:\n${warnings}")
+endif()
+file(RENAME "${OUTPUT}.part" "${OUTPUT}")
