@@ -3,12 +3,16 @@
 # where lintian is installed (no error, no warning), unpacks it into a clean
 # root there with dpkg-deb (no root rights, nothing outside the temporary
 # directory) and runs the packaged program on the packaged examples.
-# Exit status 77 (skip) when dpkg-deb is not installed.
+# Exit status 77 (skip) when dpkg-deb or dpkg-shlibdeps is not installed.
 # Arguments: the cpack program, the build directory.
 set -euo pipefail
 cpack_cmd=$1
 build_dir=$2
 command -v dpkg-deb >/dev/null 2>&1 || { echo "dpkg-deb not installed: skipped"; exit 77; }
+# Without it the package states its dependencies instead of reading them off
+# the program, as a package for others to install must not.
+command -v dpkg-shlibdeps >/dev/null 2>&1 ||
+  { echo "dpkg-shlibdeps (package dpkg-dev) not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
