@@ -19,7 +19,10 @@ commit_of() {
     -DOUTPUT="$work/facts.cpp" -P "$script" || fail "the script failed on $1"
   sed -n 's/^const std::string_view COMMIT = "\(.*\)";$/\1/p' "$work/facts.cpp"
 }
-git_in() { "$git_cmd" -C "$1" -c user.name=test -c user.email=test@test.invalid "${@:2}"; }
+git_in() {
+  "$git_cmd" -C "$1" -c user.name=test -c user.email=test@test.invalid \
+    -c commit.gpgSign=false -c tag.gpgSign=false "${@:2}"
+}
 
 # A tarball unpacked on its own, and one unpacked inside another checkout.
 mkdir "$work/tarball"
