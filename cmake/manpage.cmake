@@ -6,7 +6,8 @@
 #   cmake ... -DOUTPUT=teklind.html -DGROFF=/usr/bin/groff -P manpage.cmake
 #
 # An OUTPUT ending in .html is the page rendered by groff, for systems
-# without man; a warning of groff's fails the build.
+# without man. groff's warnings are shown (the page test holds the page to
+# none); only a failure to render stops the build.
 
 file(READ "${INPUT}" page)
 string(REGEX REPLACE "(\n\\.TH [^\n]*)\"teklind [^\"]*\"" "\\1\"teklind ${VERSION}\"" page "${page}")
@@ -21,8 +22,11 @@ file(WRITE "${source}" "${page}")
 execute_process(COMMAND "${GROFF}" -man -Thtml -ww "${source}"
   OUTPUT_FILE "${OUTPUT}.part" ERROR_VARIABLE warnings RESULT_VARIABLE failed)
 file(REMOVE "${source}")
-if(failed OR NOT warnings STREQUAL "")
+if(failed)
   file(REMOVE "${OUTPUT}.part")
   message(FATAL_ERROR "groff could not render the manual page as HTML:\n${warnings}")
+endif()
+if(NOT warnings STREQUAL "")
+  message(WARNING "groff's warnings on the manual page as HTML:\n${warnings}")
 endif()
 file(RENAME "${OUTPUT}.part" "${OUTPUT}")
