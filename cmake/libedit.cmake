@@ -24,6 +24,14 @@ if(TEKLIND_LINE_EDITING)
 endif()
 if(TEKLIND_LIBEDIT_FOUND)
   message(STATUS "Line editing at a terminal: libedit")
+elseif(NOT TEKLIND_LINE_EDITING)
+  message(STATUS "Line editing at a terminal: none (turned off)")
+elseif(WIN32 OR CMAKE_CROSSCOMPILING)
+  # No libedit is built for these targets: the plain prompts are expected.
+  message(STATUS "Line editing at a terminal: none (no libedit for this target)")
 else()
-  message(STATUS "Line editing at a terminal: none (libedit not found or turned off)")
+  message(WARNING "Line editing at a terminal: none, since libedit was not found. "
+    "The prompts will read plain lines, without Tab completion or Up and Down. "
+    "Install the package libedit-dev (apt-get install libedit-dev) and configure "
+    "again, or configure with -DTEKLIND_LINE_EDITING=OFF to build without it.")
 endif()

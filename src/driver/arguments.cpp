@@ -3,12 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/buildinfo.h"
 #include "scan/kernel.h"
 #include "text/runend.h"
-
-#ifndef TEKLIND_VERSION
-#error "the build passes the project's version as TEKLIND_VERSION"
-#endif
 
 namespace teklind {
 
@@ -81,8 +78,7 @@ std::optional<int> handle_arguments(std::span<const char* const> args, std::ostr
   if (args.size() == 1 && first == "--help") return answer(out, err, USAGE);
   if (args.size() == 1 && first == "--version") {
     return answer(out, err,
-                  std::string("teklind " TEKLIND_VERSION "\n") +
-                      "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");
+                  version_text() + "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");
   }
   // A lone known option has been answered above; with company it is as
   // unexpected as any other word.

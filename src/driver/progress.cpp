@@ -1,5 +1,6 @@
 #include "driver/progress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -68,34 +69,58 @@ ProgressTiming progress_timing() {
 }
 
 std::string progress_text(std::string_view name, std::uint64_t read, std::uint64_t total,
-                          double bytes_per_second) {
-  std::string facts;
+                          double bytes_per_second, std::size_t columns) {
+  const std::size_t width = (columns > 0 ? columns : DEFAULT_COLUMNS) - 1;
+  // The facts, most wanted first: how far the scan is, the amounts, the rate.
+  std::string share;
+  std::string amounts;
   if (total > 0) {
     const std::uint64_t shown_read = read < total ? read : total;
     // The share is rounded down: 100% only once the whole file is read.
     const auto percent =
         static_cast<unsigned>(static_cast<double>(shown_read) * 100.0 / static_cast<double>(total));
-    facts = ": " + std::to_string(percent) + "%, " + amount(static_cast<double>(read)) + " of " +
-            amount(static_cast<double>(total));
+    share = ": " + std::to_string(percent) + "%";
+    amounts =
+        ", " + amount(static_cast<double>(read)) + " of " + amount(static_cast<double>(total));
   } else {
-    facts = ": " + amount(static_cast<double>(read));
+    share = ": " + amount(static_cast<double>(read));
   }
-  if (bytes_per_second >= 0) facts += ", " + amount(bytes_per_second) + "/s";
+  const std::string rate = bytes_per_second >= 0 ? ", " + amount(bytes_per_second) + "/s" : "";
   const std::string lead = " Reading ";
-  const std::size_t used = lead.size() + facts.size();
-  const std::size_t room = used < PROGRESS_WIDTH ? PROGRESS_WIDTH - used : 0;
-  return lead + shortened(printable(name), room) + facts;
+  const std::string file = printable(name);
+  // A name cut shorter than this says too little: the facts give way first.
+  const std::size_t least_name = std::min<std::size_t>(file.size(), 12);
+  for (const std::string& facts : {share + amounts + rate, share + amounts, share}) {
+    if (lead.size() + facts.size() + least_name <= width) {
+      return lead + shortened(file, width - lead.size() - facts.size()) + facts;
+    }
+  }
+  // A terminal too narrow even for that: the line cut at its width, never
+  // inside a character.
+  std::string text = lead + shortened(file, least_name) + share;
+  if (text.size() > width) {
+    std::size_t cut = width;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
 }
 
 ScanProgress::ScanProgress(std::string name, std::uint64_t total, std::uint64_t already_read,
-                           std::ostream& out, ProgressTiming timing, Clock clock)
+                           std::ostream& out, ProgressTiming timing, Clock clock, Columns columns)
     : name_(std::move(name)),
       total_(total),
       start_bytes_(already_read),
       out_(out),
       timing_(timing),
       clock_(std::move(clock)),
+      columns_(std::move(columns)),
       start_(clock_()) {}
+
+std::size_t ScanProgress::line_room() const {
+  const std::size_t columns = columns_ ? columns_() : 0;
+  return (columns > 0 ? columns : DEFAULT_COLUMNS) - 1;
+}
 
 void ScanProgress::bytes_read(std::uint64_t total) {
   if (broken_) return;
@@ -106,8 +131,12 @@ void ScanProgress::bytes_read(std::uint64_t total) {
   const double rate = seconds > 0 ? static_cast<double>(total - start_bytes_) / seconds : -1.0;
   // Blanks, not a terminal's control sequence, cover the rest of the last
   // line drawn: every console understands a carriage return and a blank.
-  const std::string text = progress_text(name_, total, total_, rate);
-  const std::size_t cover = shown_ && drawn_width_ > text.size() ? drawn_width_ - text.size() : 0;
+  const std::size_t room = line_room();
+  const std::string text = progress_text(name_, total, total_, rate, room + 1);
+  // The cover never reaches past the width either: a terminal made narrower
+  // since the last line was drawn would wrap it onto a line of its own.
+  const std::size_t wider = shown_ && drawn_width_ > text.size() ? drawn_width_ : text.size();
+  const std::size_t cover = std::min(wider, room) - text.size();
   out_ << '\r' << text << std::string(cover, ' ') << std::flush;
   if (!out_) {
     out_.clear();  // the report of a later failure still gets its chance
@@ -123,15 +152,16 @@ void ScanProgress::bytes_read(std::uint64_t total) {
 void ScanProgress::wipe() {
   if (!shown_) return;
   shown_ = false;
-  out_ << '\r' << std::string(drawn_width_, ' ') << '\r' << std::flush;
+  out_ << '\r' << std::string(std::min(drawn_width_, line_room()), ' ') << '\r' << std::flush;
   if (!out_) out_.clear();
 }
 
 ScanProgressShown::ScanProgressShown(LineReader& reader, std::string_view name) : reader_(reader) {
   if (!console.err_is_terminal || console.err == nullptr) return;
-  progress_ = std::make_unique<ScanProgress>(std::string(name), file_size(reader.fd()),
-                                             reader.bytes_read(), *console.err, progress_timing(),
-                                             std::chrono::steady_clock::now);
+  progress_ = std::make_unique<ScanProgress>(
+      std::string(name), file_size(reader.fd()), reader.bytes_read(), *console.err,
+      progress_timing(), std::chrono::steady_clock::now,
+      [] { return platform::terminal_columns(platform::STDERR).value_or(0); });
   reader_.observe(progress_.get());
   console.passing = progress_.get();
 }

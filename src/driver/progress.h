@@ -31,32 +31,44 @@ struct ProgressTiming {
 // the tests of the terminal, which cannot wait for a file of gigabytes.
 ProgressTiming progress_timing();
 
+// The width of a terminal that cannot tell its own.
+inline constexpr std::size_t DEFAULT_COLUMNS = 80;
+
 // The progress line's text for `read` of `total` bytes (a total of 0: not
-// known), read at `bytes_per_second` (negative: not known yet); never longer
-// than PROGRESS_WIDTH, a long file name being shortened from its start.
-inline constexpr std::size_t PROGRESS_WIDTH = 79;
+// known), read at `bytes_per_second` (negative: not known yet), for a
+// terminal of `columns`. It stays short of the last column, where the cursor
+// would wrap and the next carriage return would leave the line standing: a
+// long file name is shortened from its start, and in a narrow terminal the
+// rate, then the amounts, give way before the name does.
 std::string progress_text(std::string_view name, std::uint64_t read, std::uint64_t total,
-                          double bytes_per_second);
+                          double bytes_per_second, std::size_t columns = DEFAULT_COLUMNS);
 
 class ScanProgress final : public ReadObserver, public PassingLine {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // The terminal's width now (it may change while the scan runs); 0 when
+  // not known.
+  using Columns = std::function<std::size_t()>;
 
   // `already_read`: the bytes read before the scan, left out of the rate.
   ScanProgress(std::string name, std::uint64_t total, std::uint64_t already_read, std::ostream& out,
-               ProgressTiming timing, Clock clock);
+               ProgressTiming timing, Clock clock, Columns columns = nullptr);
 
   void bytes_read(std::uint64_t total) override;
   // Removes the line, if one is shown.
   void wipe() override;
 
  private:
+  // The longest line the terminal holds without wrapping.
+  std::size_t line_room() const;
+
   std::string name_;
   std::uint64_t total_;
   std::uint64_t start_bytes_;
   std::ostream& out_;
   ProgressTiming timing_;
   Clock clock_;
+  Columns columns_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_drawn_;
   bool shown_ = false;

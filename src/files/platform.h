@@ -77,4 +77,8 @@ bool truncate_empty(int fd);
 void prepare_process();
 void restore_process();
 
+// The width of the terminal or console on `fd`, in columns; absent when
+// the descriptor is none or the system cannot say.
+[[nodiscard]] std::optional<std::size_t> terminal_columns(int fd);
+
 }  // namespace teklind::platform

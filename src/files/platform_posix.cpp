@@ -1,5 +1,6 @@
 // The platform layer on POSIX systems (Linux, macOS, the BSDs).
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,5 +111,11 @@ void prepare_process() {
 }
 
 void restore_process() {}
+
+std::optional<std::size_t> terminal_columns(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return size.ws_col;
+}
 
 }  // namespace teklind::platform

@@ -321,4 +321,13 @@ void restore_process() {
   saved_output_code_page = 0;
 }
 
+std::optional<std::size_t> terminal_columns(int fd) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(handle_of(fd), &info)) return std::nullopt;
+  // The visible window, not the buffer, which may be far wider.
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (columns <= 0) return std::nullopt;
+  return static_cast<std::size_t>(columns);
+}
+
 }  // namespace teklind::platform

@@ -4,8 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "driver/buildinfo.h"
 #include "scan/kernel.h"
 #include "text/runend.h"
 
@@ -34,12 +36,32 @@ TEST(Arguments, NoneLetsTheRunGoOn) {
   EXPECT_EQ(answer.out + answer.err, "");
 }
 
-TEST(Arguments, VersionIsTheProjectVersion) {
+TEST(Arguments, VersionTellsTheProjectVersionAndTheLineEditor) {
   const Answer answer = handle({"--version"});
   EXPECT_EQ(answer.status, EXIT_NORMAL);
-  EXPECT_EQ(answer.out, "teklind " TEKLIND_TEST_PROJECT_VERSION "\nkernel: " +
-                            std::string(scan::kernel_name(scan::chosen_kernel())) + "\n");
+  EXPECT_EQ(answer.out.rfind("teklind " TEKLIND_TEST_PROJECT_VERSION "\n", 0), 0U) << answer.out;
+  EXPECT_NE(answer.out.find("\nline editing: " TEKLIND_TEST_LINE_EDITOR "\n"), std::string::npos)
+      << answer.out;
+  EXPECT_NE(
+      answer.out.find("\nkernel: " + std::string(scan::kernel_name(scan::chosen_kernel())) + "\n"),
+      std::string::npos)
+      << answer.out;
   EXPECT_EQ(answer.err, "");
+}
+
+TEST(Arguments, VersionTextNamesTheCommitOfABuildBetweenReleases) {
+  struct Case {
+    std::string_view commit;
+    std::string_view editor;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", "libedit", "teklind 1.1.0\nline editing: libedit\n"},
+      {"v1.1.0-3-g4906793", "none",
+       "teklind 1.1.0\ncommit: v1.1.0-3-g4906793\nline editing: none\n"},
+      {"4906793-dirty", "libedit", "teklind 1.1.0\ncommit: 4906793-dirty\nline editing: libedit\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(version_text("1.1.0", c.commit, c.editor), c.text);
 }
 
 TEST(Arguments, HelpTellsHowToAnswerAndScriptARun) {

@@ -42,19 +42,66 @@ TEST(ProgressText, FileShareBytesTotalAndRate) {
 TEST(ProgressText, LongNameKeepsItsEndingWithinTheLine) {
   const std::string dir(100, 'd');
   const std::string text = progress_text(dir + "/flows-2023.txt", 500, 1000, 1e6);
-  EXPECT_EQ(text.size(), PROGRESS_WIDTH);
+  EXPECT_EQ(text.size(), DEFAULT_COLUMNS - 1);
   EXPECT_EQ(text.rfind(" Reading ...", 0), 0U);
   EXPECT_NE(text.find("dd/flows-2023.txt: 50%, 500 B of 1.0 kB, 1.0 MB/s"), std::string::npos);
   // The ending does not start inside a character of two bytes.
   std::string accented;
   for (int i = 0; i < 60; ++i) accented += "\xc3\xa9";         // e acute
   const std::string cut = progress_text(accented, 10, 0, -1);  // a cut at an odd byte
-  EXPECT_LE(cut.size(), PROGRESS_WIDTH);
+  EXPECT_LE(cut.size(), DEFAULT_COLUMNS - 1);
   const std::size_t after_dots = cut.find("...") + 3;
   EXPECT_EQ(cut.substr(after_dots, 2), "\xc3\xa9");
   // Figures far beyond any disk leave the name no room, and nothing breaks.
   const std::string huge = progress_text(dir, UINT64_MAX, UINT64_MAX, 1e300);
   EXPECT_NE(huge.find("100%"), std::string::npos) << huge;
+}
+
+TEST(ProgressText, ANarrowTerminalGivesUpTheRateThenTheAmountsBeforeTheName) {
+  struct Case {
+    std::size_t columns;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s"},  // width not known: 80
+      {56, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s"},
+      {55, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB"},
+      {46, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB"},
+      {45, " Reading samples.txt: 22%"},
+      {40, " Reading samples.txt: 22%"},
+      {26, " Reading samples.txt: 22%"},
+      {25, " Reading samples.txt: 22"},
+      {10, " Reading "},
+      {1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(progress_text("samples.txt", 220000, 1000000, 1e6, c.columns), c.text) << c.columns;
+  }
+  // A long name keeps a readable ending beside the share.
+  EXPECT_EQ(progress_text("/data/2023/flows-of-every-site.txt", 220000, 1000000, 1e6, 40),
+            " Reading ...lows-of-every-site.txt: 22%");
+}
+
+TEST(ProgressText, NeverReachesTheLastColumnNorCutsACharacter) {
+  std::string accented =
+      "d\xc3\xa9"
+      "bits-";  // "debits" with an e acute
+  for (int i = 0; i < 10; ++i) accented += "\xc3\xa9";
+  for (std::size_t columns = 1; columns <= 100; ++columns) {
+    for (const std::uint64_t total : {std::uint64_t{0}, std::uint64_t{5000000000}}) {
+      const std::string text = progress_text(accented, 4200000000, total, 2.1e8, columns);
+      EXPECT_LT(text.size(), columns) << text;
+      ASSERT_FALSE(text.empty() && columns > 10) << columns;
+      if (text.empty()) continue;
+      // The last byte ends a character: it is no lead byte, and a byte
+      // that continues one closes a complete sequence.
+      std::size_t start = text.size() - 1;
+      while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+      const auto lead = static_cast<unsigned char>(text[start]);
+      const std::size_t length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : 2;
+      EXPECT_EQ(text.size() - start, length) << columns << ": " << text;
+    }
+  }
 }
 
 class ScanProgressTest : public ::testing::Test {
@@ -103,6 +150,28 @@ TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
   EXPECT_EQ(err.str(), wiped);
   at(1300, 700000);
   EXPECT_NE(err.str().find("70%"), std::string::npos);
+}
+
+TEST(ScanProgress, FollowsTheTerminalWhenItIsMadeNarrower) {
+  Time now{};
+  std::size_t columns = 80;
+  std::ostringstream err;
+  ScanProgress progress{
+      "flows.txt", 1000000, 0, err, ProgressTiming{}, [&] { return now; }, [&] { return columns; }};
+  now = Time{} + milliseconds(1000);
+  progress.bytes_read(400000);
+  const std::string wide = "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 400.0 kB/s";
+  EXPECT_EQ(err.str(), wide);
+  // The blanks that cover the wider line stop short of the new last column.
+  columns = 30;
+  err.str("");
+  now += milliseconds(1000);
+  progress.bytes_read(500000);
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 50%" + std::string(29 - 23, ' '));
+  columns = 20;
+  err.str("");
+  progress.wipe();
+  EXPECT_EQ(err.str(), "\r" + std::string(19, ' ') + "\r");
 }
 
 TEST_F(ScanProgressTest, AFailedWriteStopsTheLineAndLeavesTheStreamUsable) {

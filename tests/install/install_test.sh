@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
 [ -x "$prefix/bin/teklind" ] || fail "bin/teklind missing or not executable"
-[ -s "$prefix/share/man/man1/teklind.1" ] || fail "share/man/man1/teklind.1 missing"
+[ -s "$prefix/share/man/man1/teklind.1.gz" ] || fail "share/man/man1/teklind.1.gz missing"
 examples=$prefix/share/doc/teklind/examples
 for f in settings.fig files.fig flows.txt dates.txt answers.txt; do
   [ -s "$examples/$f" ] || fail "example $f not installed"

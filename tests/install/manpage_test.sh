@@ -18,7 +18,7 @@ if [ -s "$work/warnings.txt" ]; then
 fi
 widest=$(LC_ALL=C.UTF-8 wc -L <"$work/page.txt")
 [ "$widest" -le 80 ] || { echo "FAIL: a line of $widest columns" >&2; exit 1; }
-for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES FILES; do
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES FILES NOTES LICENSE 'REPORTING BUGS'; do
   grep -qx "$section" "$work/page.txt" || { echo "FAIL: no $section section" >&2; exit 1; }
 done
 echo "manual page renders without warnings, widest line $widest columns"

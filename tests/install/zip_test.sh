@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows zip, checks what a user unpacks (teklind.exe, README.md,
-# the examples), that the program needs no DLL but the system's own, and runs
-# the unpacked program on a copy of the examples as the README tells.
+# Builds the Windows zip, checks what a user unpacks (teklind.exe, LICENSE,
+# README.md, CHANGELOG.md, the manual as teklind.html, the examples), that
+# the program needs no DLL but the system's own, and runs the unpacked
+# program on a copy of the examples as the README tells.
 # Arguments: the cpack program, the build directory, objdump, then the
 # command that runs a Windows program here (wine), if any.
 set -euo pipefail
@@ -23,12 +24,20 @@ mkdir "$work/unpacked"
 top=("$work"/unpacked/*)
 [ "${#top[@]}" -eq 1 ] && [ -d "${top[0]}" ] || fail "the zip holds more than one top folder"
 root=${top[0]}
-for f in teklind.exe README.md examples/settings.fig examples/files.fig examples/flows.txt \
+papers=(teklind.exe LICENSE README.md CHANGELOG.md teklind.html)
+for f in "${papers[@]}" examples/settings.fig examples/files.fig examples/flows.txt \
   examples/dates.txt examples/answers.txt; do
   [ -s "$root/$f" ] || fail "$f missing from the zip"
 done
-extra=$(cd "$root" && find . -type f ! -name teklind.exe ! -name README.md ! -path './examples/*')
+extra=$(cd "$root" && find . -type f ! -path './examples/*' | sed 's|^\./||' |
+  grep -vxF -f <(printf '%s\n' "${papers[@]}") || true)
 [ -z "$extra" ] || fail "files in the zip that are not the program's: $extra"
+grep -q 'MIT License' "$root/LICENSE" || fail "LICENSE is not the licence"
+# The manual, whole and readable without man: a web page with every section.
+grep -q '<title>TEKLIND</title>' "$root/teklind.html" || fail "teklind.html is not the manual"
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES LICENSE 'REPORTING BUGS'; do
+  grep -q "<h2>$section" "$root/teklind.html" || fail "no $section in teklind.html"
+done
 
 # Only DLLs that every Windows has: no C++ or GCC run-time beside the program.
 dlls=$("$objdump_cmd" -p "$root/teklind.exe" | sed -n 's/^[[:space:]]*DLL Name: //p')

@@ -116,12 +116,14 @@ TEST(ScanKernelChoice, VersionSaysWhichKernelRuns) {
   setup.args = {"--version"};
   const std::string chosen = scan::kernel_name(scan::chosen_kernel());
   const testing::ProgramRun fastest = testing::run_program(setup);
-  EXPECT_EQ(fastest.out, "teklind " TEKLIND_TEST_PROJECT_VERSION "\nkernel: " + chosen + "\n");
+  // The kernel's line comes last, after the version and what the build holds.
+  EXPECT_EQ(fastest.out.rfind("teklind " TEKLIND_TEST_PROJECT_VERSION "\n", 0), 0U) << fastest.out;
+  EXPECT_TRUE(fastest.out.ends_with("\nkernel: " + chosen + "\n")) << fastest.out;
   // The portable kernel runs everywhere; its name is matched in any case.
   setup.env = {{"TEKLIND_KERNEL", "PorTable"}};
   const testing::ProgramRun portable = testing::run_program(setup);
   EXPECT_EQ(portable.status, 0);
-  EXPECT_EQ(portable.out, "teklind " TEKLIND_TEST_PROJECT_VERSION "\nkernel: portable\n");
+  EXPECT_TRUE(portable.out.ends_with("\nkernel: portable\n")) << portable.out;
   EXPECT_EQ(portable.err, "");
 }
 

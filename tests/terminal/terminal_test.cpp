@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -33,12 +34,13 @@ constexpr bool LINE_EDITING = TEKLIND_TEST_LINE_EDITING;
 class TerminalRun {
  public:
   TerminalRun(const fs::path& dir, std::vector<std::pair<std::string, std::string>> env,
-              std::optional<std::string> piped_replies = std::nullopt) {
+              std::optional<std::string> piped_replies = std::nullopt,
+              unsigned short columns = 80) {
     int pipe_fds[2] = {-1, -1};
     if (piped_replies && ::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     winsize size{};
     size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_col = columns;
     const std::vector<std::string> command = program_command();
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -268,6 +270,37 @@ TEST_F(Terminal, ProgressLineAppearsAndIsClearedBeforeTheNextLine) {
   // success line from its start.
   EXPECT_EQ(out.substr(line_end, success - line_end), "\r" + std::string(line.size(), ' ') + "\r");
   EXPECT_EQ(read("vol.txt"), piped_volumes("big.txt", flows));
+}
+
+TEST_F(Terminal, ProgressLineFitsANarrowTerminal) {
+  const std::string flows = long_site_sample_file();
+  write("samples.txt", flows);
+  // The replies piped, so that the line editor does not wrap the prompts at
+  // 40 columns: the progress line goes to the terminal all the same.
+  TerminalRun run(dir_.path(), {{"TEKLIND_PROGRESS_DELAY_MS", "0"}},
+                  "samples.txt\ns\ndates.txt\nvol.txt\n", 40);
+  EXPECT_EQ(run.finish(), 0);
+  // Between the last prompt and the success line: the progress line drawn,
+  // redrawn and wiped, each time from the start of the one line, and never
+  // up to the 40th column, where the terminal would wrap it and leave it
+  // standing above the next.
+  const std::string& out = run.output();
+  const std::size_t from = out.find(VOLUME_PROMPT + "\r\n");
+  const std::size_t success = out.find(" - file vol.txt written ok.\r\n");
+  ASSERT_NE(from, std::string::npos) << out;
+  ASSERT_NE(success, std::string::npos) << out;
+  const std::string drawing =
+      out.substr(from + VOLUME_PROMPT.size() + 2, success - from - VOLUME_PROMPT.size() - 2);
+  EXPECT_EQ(drawing.find('\n'), std::string::npos) << drawing;
+  EXPECT_EQ(drawing.rfind("\r Reading samples.txt: ", 0), 0U) << drawing;
+  std::size_t widest = 0;
+  for (std::size_t at = 0; at < drawing.size();) {
+    const std::size_t end = std::min(drawing.find('\r', at + 1), drawing.size());
+    widest = std::max(widest, end - at - 1);
+    at = end;
+  }
+  EXPECT_LT(widest, 40U) << drawing;
+  EXPECT_EQ(read("vol.txt"), piped_volumes("samples.txt", flows));
 }
 
 TEST_F(Terminal, PipedRepliesAtATerminalGoStraightToTheDialogue) {
