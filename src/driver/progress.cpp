@@ -116,6 +116,7 @@ void ScanProgress::bytes_read(std::uint64_t total) {
   }
   shown_ = true;
   drawn_width_ = text.size() + cover;
+  platform::passing_line_width(drawn_width_);
   drawn_once_ = true;
   last_drawn_ = now;
 }
@@ -123,6 +124,7 @@ void ScanProgress::bytes_read(std::uint64_t total) {
 void ScanProgress::wipe() {
   if (!shown_) return;
   shown_ = false;
+  platform::passing_line_width(0);
   out_ << '\r' << std::string(drawn_width_, ' ') << '\r' << std::flush;
   if (!out_) out_.clear();
 }

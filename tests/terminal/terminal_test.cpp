@@ -277,8 +277,11 @@ TEST_F(Terminal, PipedRepliesAtATerminalGoStraightToTheDialogue) {
   TerminalRun run(dir_.path(), {}, "flows_o\tx\nflows_of_2001.txt\ns\ndates.txt\nvol.txt\n");
   EXPECT_EQ(run.finish(), 0);
   const std::string& out = run.output();
-  EXPECT_NE(out.find(SITE_PROMPT + "\r\n Cannot open file flows_o  - try again.\r\n" + SITE_PROMPT +
-                     "\r\n" + UNIT_PROMPT + "\r\n"),
+  // Standard error is the same terminal: the reason comes before the notice.
+  EXPECT_NE(out.find(SITE_PROMPT +
+                     "\r\nteklind: cannot open flows_o: No such file or directory\r\n"
+                     " Cannot open file flows_o  - try again.\r\n" +
+                     SITE_PROMPT + "\r\n" + UNIT_PROMPT + "\r\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
