@@ -31,8 +31,8 @@ void note_insufficient_entries(std::string_view file, std::int64_t line) {
   std::string note = "line " + std::to_string(line) + " of site sample file " + std::string(file);
   // A first item too long for a site identifier names no site: a line of
   // one very long word is the usual cause.
-  if (first.size() <= 10) note += ", site " + std::string(first);
-  note += ", holds " + std::to_string(items) + (items == 1 ? " item" : " items") +
+  if (first.size() <= 10) note += " (site " + std::string(first) + ")";
+  note += " holds " + std::to_string(items) + (items == 1 ? " item" : " items") +
           "; a sample needs a site, a date, a time and a flow";
   if (first.size() > 10) {
     note += "; its first item, " + std::to_string(first.size()) +
