@@ -108,15 +108,17 @@ void ScanProgress::bytes_read(std::uint64_t total) {
   // line drawn: every console understands a carriage return and a blank.
   const std::string text = progress_text(name_, total, total_, rate);
   const std::size_t cover = shown_ && drawn_width_ > text.size() ? drawn_width_ - text.size() : 0;
+  // Known before it is drawn, so that an interruption wipes it whole.
+  platform::passing_line_width(text.size() + cover);
   out_ << '\r' << text << std::string(cover, ' ') << std::flush;
   if (!out_) {
+    platform::passing_line_width(shown_ ? drawn_width_ : 0);
     out_.clear();  // the report of a later failure still gets its chance
     broken_ = true;
     return;
   }
   shown_ = true;
   drawn_width_ = text.size() + cover;
-  platform::passing_line_width(drawn_width_);
   drawn_once_ = true;
   last_drawn_ = now;
 }
