@@ -74,25 +74,28 @@ TEST(Notes, AKindShowsThreeLinesThenItsTotal) {
             "teklind: 5 files in all could not be opened; the first 3 are shown\n");
 }
 
-TEST(Notes, SettingsFilesThatAreThereButCannotBeRead) {
+TEST(Notes, DefaultsFileThatIsThereButCannotBeRead) {
   ProgramSetup setup;
   setup.files = {{"settings.fig", SETTINGS}};
   setup.replies = "e\n";
   setup.prepare = [](const fs::path& dir) { fs::create_directory(dir / "files.fig"); };
   // The defaults are skipped as before, with the prompt without a default.
-  ProgramRun run = testing::run_program(setup);
+  const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.out, testing::BANNER + testing::SITE_PROMPT);
   EXPECT_EQ(run.err, "teklind: cannot open files.fig: Is a directory\n");
+}
 
+TEST(Notes, SettingsFileWithoutPermissionToRead) {
   // Unreadable for this user: the message still says "not found".
-  setup.files.clear();
+  ProgramSetup setup;
+  setup.replies = "e\n";
   bool readable = true;
   setup.prepare = [&](const fs::path& dir) {
     std::ofstream(dir / "settings.fig") << SETTINGS;
     fs::permissions(dir / "settings.fig", fs::perms::none);
     readable = std::ifstream(dir / "settings.fig").good();
   };
-  run = testing::run_program(setup);
+  const ProgramRun run = testing::run_program(setup);
   if (readable) GTEST_SKIP() << "this user reads a file without permissions";
   EXPECT_EQ(run.out, testing::BANNER +
                          "\n A settings file (settings.fig) was not found in the current "
