@@ -122,6 +122,8 @@ void console_prompt(std::string_view prompt, Completion completion) {
     set_line_open(true);
     return;
   }
+  // Told before the prompt shows, so that an interruption at once ends its line.
+  platform::console_line_open(true);
   console.out->write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
   flush_or_fail(EXIT_OUTPUT_FAILED);
   set_line_open(true);

@@ -101,6 +101,17 @@ TEST_F(Interrupted, DuringTheScanTheVolumeFileIsLeftAsItWas) {
   }
 }
 
+TEST_F(Interrupted, AtAPromptTheLineIsEnded) {
+  TerminalRun run(dir_.path(), {});
+  ASSERT_TRUE(run.wait_for(" Enter name of site sample file: ")) << run.output();
+  ::kill(run.pid(), SIGINT);
+  EXPECT_EQ(run.finish(), 128 + SIGINT);
+  EXPECT_TRUE(
+      run.output().ends_with(" Enter name of site sample file: \r\n"
+                             "teklind: interrupted by SIGINT\r\n"))
+      << ::testing::PrintToString(run.output());
+}
+
 TEST_F(Interrupted, AtAnyMomentTheVolumeFileIsOldOrNewAndWhole) {
   // Enough lines and requests that the run takes a while to scan and write.
   std::string flows;
