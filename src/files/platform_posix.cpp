@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -300,8 +301,11 @@ void end_run_on_interruption() {
 void remove_on_interruption(std::string_view name) {
   doomed = 0;
   if (name.empty() || name.size() >= KEPT_NAME_SIZE) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(doomed_name, name.data(), name.size());
   doomed_name[name.size()] = '\0';
+  // The name is whole before the handler may read it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   doomed = 1;
 }
 

@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -507,6 +508,8 @@ void remove_on_interruption(std::string_view name) {
   if (wide.empty() || wide.size() >= KEPT_NAME_SIZE) return;
   std::copy(wide.begin(), wide.end(), doomed_name);
   doomed_name[wide.size()] = L'\0';
+  // The name is whole before the handler's thread may read it.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   doomed = 1;
 }
 

@@ -42,6 +42,8 @@ TEST(Notes, WhyAFileCannotBeOpenedAtEveryPrompt) {
     std::string replies;
     std::string notice;
     std::string reason;
+    // Windows words a directory opened for writing as access denied.
+    std::string other_systems_reason = {};
   };
   const Case cases[] = {
       {"missing.txt\n" + REPLIES, testing::cannot_open("missing.txt"),
@@ -55,13 +57,16 @@ TEST(Notes, WhyAFileCannotBeOpenedAtEveryPrompt) {
        "teklind: cannot open nodir/v.txt: No such file or directory\n"},
       {"flows.txt\nd\ndates.txt\nsomedir\nvolumes.txt\n",
        " Unable to open file somedir - try again.\n",
-       "teklind: cannot open somedir: Is a directory\n"},
+       "teklind: cannot open somedir: Is a directory\n",
+       "teklind: cannot open somedir: Permission denied\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = run_with({}, c.replies);
     EXPECT_NE(run.out.find(c.notice), std::string::npos) << run.out;
     EXPECT_TRUE(run.out.ends_with(" - file volumes.txt written ok.\n")) << run.out;
-    EXPECT_EQ(run.err, c.reason);
+    if (run.err != c.other_systems_reason) {
+      EXPECT_EQ(run.err, c.reason);
+    }
   }
 }
 
