@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -184,6 +187,60 @@ TEST_F(Interrupted, TwoRunsNamingOneVolumeFileEachLeaveItWhole) {
   std::set<std::string> after = before;
   after.insert("shared.txt");
   EXPECT_EQ(names_in(dir_.path()), after);
+}
+
+// Runs the program in `dir` with the replies piped in and standard output,
+// and standard error too when `both`, on a pipe that is read to its end.
+// Returns what came through the pipe.
+std::string run_into_pipe(const fs::path& dir, const std::string& replies, bool both) {
+  int in[2];
+  int out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const std::vector<std::string> command = program_command();
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    const int err = both ? out[1] : ::open("/dev/null", O_WRONLY);
+    ::dup2(err, 2);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  EXPECT_EQ(::write(in[1], replies.data(), replies.size()), static_cast<ssize_t>(replies.size()));
+  ::close(in[1]);
+  std::string text;
+  char block[4096];
+  for (ssize_t n; (n = ::read(out[0], block, sizeof block)) > 0;) {
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return text;
+}
+
+TEST_F(Interrupted, TranscriptPipesAreNeverTheVolumeFile) {
+  // The volume lines would mix with the transcript.
+  for (const std::string name : {"/dev/stdout", "/dev/stderr"}) {
+    const std::string out =
+        run_into_pipe(dir_.path(), "flows.txt\nd\ndates.txt\n" + name + "\nvolumes.txt\n", true);
+    EXPECT_NE(out.find(" File " + name + " is already open  - try again.\n"), std::string::npos)
+        << out;
+    EXPECT_TRUE(out.ends_with(" - file volumes.txt written ok.\n")) << out;
+  }
+  // Output through a pipe and errors to the null device: the null device
+  // may take the lines.
+  const std::string out =
+      run_into_pipe(dir_.path(), "flows.txt\nd\ndates.txt\n/dev/stderr\n", false);
+  EXPECT_TRUE(out.ends_with(" - file /dev/stderr written ok.\n")) << out;
 }
 
 TEST_F(Interrupted, PipedRepliesAreNeverTheVolumeFile) {
