@@ -396,8 +396,26 @@ BOOL WINAPI on_interruption(DWORD event) {
 
 }  // namespace
 
-// Links on Windows are followed by the system when the file is renamed over.
-std::string link_target(std::string_view name) { return std::string(name); }
+std::string link_target(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) return std::string(name);
+  // Only a link needs following: a plain name is kept as the user gave it.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return std::string(name);
+  }
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::string(name);
+  std::wstring target(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(
+      handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+  ::CloseHandle(handle);
+  if (length == 0 || length >= target.size()) return std::string(name);
+  target.resize(length);
+  return to_utf8(target);
+}
 
 NameKind kind_of(std::string_view name) {
   const std::wstring path = wide_name(name);
