@@ -29,6 +29,7 @@ class DatesFileReader {
     std::string_view text;
     while (reader.next(text, LINE_LENGTH)) {
       ++line;
+      reader.warn_if_cut(line);
       line_buffer.assign(text);
       if (trimmed_length(text) == 0) continue;
       line_ = line;

@@ -5,6 +5,7 @@
 
 #include "files/console.h"
 #include "files/getfile.h"
+#include "files/openin.h"
 #include "files/openout.h"
 #include "files/slots.h"
 #include "files/writmess.h"
@@ -22,6 +23,7 @@ constexpr std::string_view SITE_PROMPT_WHAT = "the site sample file prompt";
 void ask_site_sample_file(RunState& state) {
   FileName reply;
   FileName name;
+  std::string_view typed;  // the reply as read, before the cut at 120 characters
   for (;;) {
     if (message_count == 5) plain_end();
     const bool with_default = !state.site_name.blank();
@@ -29,12 +31,14 @@ void ask_site_sample_file(RunState& state) {
       console_prompt(std::string(" Enter name of site sample file [") +
                          std::string(state.site_name.trimmed()) + "]: ",
                      Completion::file_names);
-      console_reply(reply, SITE_PROMPT_WHAT);
+      typed = read_reply(SITE_PROMPT_WHAT);
+      reply.assign(typed);
       // With a default the reply is tested as typed: "  e" names a file.
       if (is_escape_reply(reply.view())) plain_end();
     } else {
       console_prompt(" Enter name of site sample file: ", Completion::file_names);
-      console_reply(reply, SITE_PROMPT_WHAT);
+      typed = read_reply(SITE_PROMPT_WHAT);
+      reply.assign(typed);
       if (reply.blank()) continue;
       reply.left_adjust();
       if (is_escape_reply(reply.view())) plain_end();
@@ -46,12 +50,16 @@ void ask_site_sample_file(RunState& state) {
       if (GETFILE(reply.view(), name, 1, last) != 0) continue;
     }
 
+    // A name cut at 120 characters names some other file: never opened.
+    const bool cut = !(with_default && reply.blank()) && name_was_cut(typed, name.view());
     const std::int32_t slot = FIND_FREE_SLOT();
-    if (open_input_slot(slot, name.trimmed(), "site sample file " + std::string(name.trimmed()))) {
+    if (!cut &&
+        open_input_slot(slot, name.trimmed(), "site sample file " + std::string(name.trimmed()))) {
       state.site_slot = slot;
       state.site_name = name;
       return;
     }
+    if (!cut) tell_open_failure(name.view());
     compose_message({" Cannot open file ", name.trimmed(), "  - try again."});
     WRITE_MESSAGE({.increment = 1});
     // A default that cannot be opened is not offered again.

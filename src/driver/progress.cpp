@@ -137,8 +137,11 @@ void ScanProgress::bytes_read(std::uint64_t total) {
   // since the last line was drawn would wrap it onto a line of its own.
   const std::size_t wider = shown_ && drawn_width_ > text.size() ? drawn_width_ : text.size();
   const std::size_t cover = std::min(wider, room) - text.size();
+  // Known before it is drawn, so that an interruption wipes it whole.
+  platform::passing_line_width(text.size() + cover);
   out_ << '\r' << text << std::string(cover, ' ') << std::flush;
   if (!out_) {
+    platform::passing_line_width(shown_ ? drawn_width_ : 0);
     out_.clear();  // the report of a later failure still gets its chance
     broken_ = true;
     return;
@@ -152,6 +155,7 @@ void ScanProgress::bytes_read(std::uint64_t total) {
 void ScanProgress::wipe() {
   if (!shown_) return;
   shown_ = false;
+  platform::passing_line_width(0);
   out_ << '\r' << std::string(std::min(drawn_width_, line_room()), ' ') << '\r' << std::flush;
   if (!out_) out_.clear();
 }

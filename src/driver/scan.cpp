@@ -65,6 +65,7 @@ class SiteSampleScan final : private scan::GroupRules {
       if (kernel_) take_plain_lines(reader, line);
       if (!reader.next(text, LINE_LENGTH)) break;
       ++line;
+      reader.warn_if_cut(line);
       if (trimmed_length(text) == 0) continue;
       line_buffer = text;
       line_ = line;
@@ -143,6 +144,7 @@ class SiteSampleScan final : private scan::GroupRules {
     if (LINESPLIT(5) != 0) {
       item_count = 4;
       if (LINESPLIT(4) != 0) {
+        note_insufficient_entries(name_.trimmed(), line_);
         compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
                          name_.trimmed(), "."});
         error_end();
@@ -321,6 +323,7 @@ class SiteSampleScan final : private scan::GroupRules {
       }
       if (VOLINT(columns, request.first_day, request.first_seconds, request.second_day,
                  request.second_seconds, request.result, factor_) != 0) {
+        note_improper_group(name_.trimmed(), site.site.trimmed(), site.last_start);
         compose_message({" File ", name_.trimmed(), " is an improper site sample file; ",
                          "check it with BORDMAK."});
         error_end();

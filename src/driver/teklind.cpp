@@ -126,6 +126,7 @@ int run_teklind() {
     } catch (const std::bad_alloc&) {
       status = -1;  // shown below, once the tables and the files are released
     }
+    console_note_totals();
     CLOSE_ALL_FILES();
   }  // the tables are released here
   if (status == -1) status = memory_end();

@@ -1,5 +1,10 @@
 #include "files/console.h"
 
+#include <iterator>
+#include <string>
+#include <tuple>
+
+#include "files/platform.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -18,6 +23,13 @@ void flush_or_fail(int failure_status) {
   if (!*console.out) output_failed(failure_status);
 }
 
+// The line a prompt left open, known also to the ending of an interrupted
+// run, which ends it.
+void set_line_open(bool open) {
+  console.line_open = open;
+  platform::console_line_open(open);
+}
+
 void wipe_passing_line() {
   if (console.passing != nullptr) console.passing->wipe();
 }
@@ -29,7 +41,7 @@ void wipe_passing_line() {
   end.error_report.reserve(report.size() + what.size());
   end.error_report.append(report).append(what);
   if (console.line_open) end.console_notice.push_back('\n');  // end the prompt's line
-  console.line_open = false;
+  set_line_open(false);
   throw end;
 }
 
@@ -37,7 +49,7 @@ void wipe_passing_line() {
 
 void console_line(std::string_view text, int failure_status) {
   wipe_passing_line();
-  console.line_open = false;
+  set_line_open(false);
   console.out->write(text.data(), static_cast<std::streamsize>(text.size()));
   console.out->put('\n');
   flush_or_fail(failure_status);
@@ -51,6 +63,54 @@ void console_warning(std::string_view text) {
   *console.err << "teklind: warning: " << text << '\n' << std::flush;
 }
 
+namespace {
+
+struct NoteKind {
+  Note kind;
+  bool warning;
+  const char* counted;  // what the count at the end counts
+};
+constexpr NoteKind NOTE_KINDS[] = {
+    {Note::open_failure, false, "files in all could not be opened"},
+    {Note::name_too_long, false, "names in all were longer than 120 characters"},
+    {Note::long_line, true, "lines in all are longer than 300 characters"},
+    {Note::cr_line_ends, true, "files in all have lines that end in CR alone"},
+    {Note::settings_dates, true, "date lines of settings.fig in all disagree with one before"},
+    {Note::data_fault, false, "faults in all were found"},
+};
+static_assert(std::size(NOTE_KINDS) == std::tuple_size_v<decltype(Console::notes)>);
+constexpr bool in_order() {
+  for (std::size_t k = 0; k < std::size(NOTE_KINDS); ++k) {
+    if (static_cast<std::size_t>(NOTE_KINDS[k].kind) != k) return false;
+  }
+  return true;
+}
+static_assert(in_order(), "NOTE_KINDS is looked up by kind");
+
+void write_error_line(std::string_view text, bool warning) {
+  if (console.err == nullptr) return;
+  wipe_passing_line();
+  *console.err << (warning ? "teklind: warning: " : "teklind: ") << text << '\n' << std::flush;
+  if (!*console.err) console.err->clear();  // a note is no reason to end the run
+}
+
+}  // namespace
+
+void console_note(Note kind, std::string_view text) {
+  const auto k = static_cast<std::size_t>(kind);
+  if (++console.notes[k] <= NOTES_SHOWN) write_error_line(text, NOTE_KINDS[k].warning);
+}
+
+void console_note_totals() {
+  for (const NoteKind& kind : NOTE_KINDS) {
+    const std::int64_t count = console.notes[static_cast<std::size_t>(kind.kind)];
+    if (count <= NOTES_SHOWN) continue;
+    write_error_line(std::to_string(count) + " " + kind.counted + "; the first " +
+                         std::to_string(NOTES_SHOWN) + " are shown",
+                     kind.warning);
+  }
+}
+
 void console_prompt(std::string_view prompt, Completion completion) {
   wipe_passing_line();
   if (console.editor != nullptr) {
@@ -59,12 +119,14 @@ void console_prompt(std::string_view prompt, Completion completion) {
     flush_or_fail(EXIT_OUTPUT_FAILED);
     console.pending_prompt.assign(prompt);
     console.completion = completion;
-    console.line_open = true;
+    set_line_open(true);
     return;
   }
+  // Told before the prompt shows, so that an interruption at once ends its line.
+  platform::console_line_open(true);
   console.out->write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
   flush_or_fail(EXIT_OUTPUT_FAILED);
-  console.line_open = true;
+  set_line_open(true);
 }
 
 std::string_view console_reply(std::size_t keep, std::string_view what) {
@@ -75,7 +137,7 @@ std::string_view console_reply(std::size_t keep, std::string_view what) {
     }
     // The editor has ended the line; the reply is cut as a read line is,
     // and a carriage return left at its end is taken as part of its end.
-    console.line_open = false;
+    set_line_open(false);
     std::string_view line = console.edited_reply;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line.substr(0, keep < LineReader::MAX_KEEP ? keep : LineReader::MAX_KEEP);
@@ -86,7 +148,7 @@ std::string_view console_reply(std::size_t keep, std::string_view what) {
     console.out->put('\n');
     flush_or_fail(EXIT_OUTPUT_FAILED);
   }
-  console.line_open = false;
+  set_line_open(false);
   return line;
 }
 

@@ -3,7 +3,9 @@
 // one place so that the dialogue can be driven from a test without a process.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,6 +48,8 @@ struct Console {
   std::string pending_prompt;
   Completion completion = Completion::none;
   std::string edited_reply;
+  // How many lines of each kind of note were to be written on standard error.
+  std::array<std::int64_t, 6> notes{};
 };
 
 inline Console console;
@@ -57,6 +61,25 @@ void console_empty_line();
 // Writes "teklind: warning: " and `text` as one line on standard error,
 // clear of any passing line. A warning never changes how the run ends.
 void console_warning(std::string_view text);
+// Kinds of lines on standard error beside the program's own messages: the
+// first NOTES_SHOWN of a kind are written, past them only counted, and the
+// count told in one line at the end of the run.
+enum class Note {
+  open_failure,    // why a file cannot be opened or read
+  name_too_long,   // a reply's name cut at 120 characters
+  long_line,       // a line cut at 300 characters
+  cr_line_ends,    // a file whose lines end in CR alone
+  settings_dates,  // date lines of settings.fig that disagree
+  data_fault,      // where in the site sample file a fatal fault lies
+};
+inline constexpr std::int64_t NOTES_SHOWN = 3;
+// Writes "teklind: " (and "warning: " for the kinds that are warnings:
+// long lines, CR line ends, settings.fig) and `text` as one line on standard
+// error, unless NOTES_SHOWN lines of the kind were written already.
+void console_note(Note kind, std::string_view text);
+// Writes the count of each kind of note that was past NOTES_SHOWN.
+void console_note_totals();
+
 // Writes a prompt, leaving the cursor on its line, and flushes it. With an
 // editor the prompt is shown by the editor when the reply is read.
 void console_prompt(std::string_view prompt, Completion completion = Completion::none);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
 
@@ -89,6 +90,7 @@ bool LineReader::fill() {
       }
       mark_checked_ = true;
       skip_byte_order_mark();
+      check_line_ends();
     }
     return true;
   }
@@ -105,6 +107,7 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
       const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
       std::size_t len = stop - pos_;
       if (len > 0 && base[stop - 1] == '\r') --len;
+      cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
       line = std::string_view(base + pos_, len < keep ? len : keep);
       pos_ = stop + 1;
       return true;
@@ -115,6 +118,7 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
       // is the remains of a CR LF terminator.
       std::size_t len = end_ - pos_;
       if (base[end_ - 1] == '\r') --len;
+      cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
       line = std::string_view(base + pos_, len < keep ? len : keep);
       pos_ = end_;
       return true;
@@ -125,6 +129,8 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
     searched = pos_ + scanned;
   }
   // Keep the head of the overlong line and skip the rest of it.
+  cut_ = true;
+  cut_keep_ = keep;
   long_line_.assign(buffer_.data() + pos_, keep);
   pos_ = end_;
   for (;;) {
@@ -138,6 +144,36 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
   }
   line = long_line_;
   return true;
+}
+
+}  // namespace teklind
+
+namespace teklind {
+
+bool LineReader::cut_short(const char* at, std::size_t count, std::size_t keep) {
+  cut_keep_ = keep;
+  return trimmed_length(std::string_view(at, count)) > 0;
+}
+
+void LineReader::warn_cut(std::int64_t line_number) const {
+  console_note(Note::long_line, "line " + std::to_string(line_number) + " of " + what_ +
+                                    " is longer than " + std::to_string(cut_keep_) +
+                                    " characters; what follows column " +
+                                    std::to_string(cut_keep_) + " is not read");
+}
+
+// Files from old Mac editors and some loggers end their lines in CR alone:
+// read by line feeds, the whole file is one line. The first buffer tells:
+// a CR with something other than a line feed after it, before any line feed.
+void LineReader::check_line_ends() const {
+  const std::string_view head(buffer_.data() + pos_, end_ - pos_);
+  const std::size_t feed = head.find('\n');
+  const std::size_t cr = head.substr(0, feed).find('\r');
+  if (cr == std::string_view::npos || cr + 1 >= head.size() || head[cr + 1] == '\n') return;
+  console_note(Note::cr_line_ends,
+               what_ +
+                   " has lines that end in CR alone; only a line feed ends a line, so "
+                   "they are read as one");
 }
 
 }  // namespace teklind

@@ -59,12 +59,20 @@ class LineReader {
         const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
         std::size_t len = stop - pos_;
         if (len > 0 && base[stop - 1] == '\r') --len;
+        cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
         line = std::string_view(base + pos_, len < keep ? len : keep);
         pos_ = stop + 1;
         return true;
       }
     }
     return next_slow(line, keep);
+  }
+
+  // Tells on standard error, as a warning naming the input and the line,
+  // when the last line handed out was cut with more than blanks after the
+  // cut: the items there are not read.
+  void warn_if_cut(std::int64_t line_number) const {
+    if (cut_) warn_cut(line_number);
   }
 
   // Reads the next line into a blank-padded text of N characters.
@@ -100,6 +108,12 @@ class LineReader {
   bool fill();  // false at the end of the input
   void skip_byte_order_mark();
   [[noreturn]] void read_failed(const std::string& reason) const;
+  // Whether the `count` characters cut from a line at `at` hold more than
+  // blanks; keeps `keep` for the warning. Runs only for a line that is cut.
+  bool cut_short(const char* at, std::size_t count, std::size_t keep);
+  void warn_cut(std::int64_t line_number) const;
+  // Looks at the start of the input, once, for lines that end in CR alone.
+  void check_line_ends() const;
 
   int fd_ = -1;
   bool owns_fd_ = false;
@@ -114,6 +128,8 @@ class LineReader {
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_when_opened_;  // plain files only
   ReadObserver* observer_ = nullptr;
+  bool cut_ = false;          // the last line handed out was cut
+  std::size_t cut_keep_ = 0;  // at how many characters
 };
 
 }  // namespace teklind

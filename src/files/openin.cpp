@@ -14,7 +14,28 @@
 
 namespace teklind {
 
-bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> received) {
+std::string_view read_reply(std::string_view what) {
+  return console_reply(LineReader::MAX_KEEP, what);
+}
+
+bool name_was_cut(std::string_view reply, std::string_view name) {
+  if (reply.size() <= FILE_NAME_LENGTH) return false;
+  const std::string whole(trim_leading(reply));
+  std::string found(whole.size(), ' ');
+  std::int32_t last = static_cast<std::int32_t>(trimmed_length(whole));
+  if (GETFILE(whole, found, 1, last) != 0) return false;
+  if (trim_trailing(found) == trim_trailing(name)) return false;
+  console_note(Note::name_too_long, "the name " + std::string(trim_trailing(found)) +
+                                        " is longer than 120 characters; it was not opened");
+  return true;
+}
+
+void tell_open_failure(std::string_view name) {
+  console_note(Note::open_failure,
+               "cannot open " + std::string(trim_trailing(name)) + ": " + last_open_failure());
+}
+
+NameReply ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> received) {
   std::string shown(trim_trailing(prompt));
   shown += ' ';
   std::string what = "the prompt \"";
@@ -22,13 +43,15 @@ bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> 
   what += '"';
   for (;;) {
     console_prompt(shown, Completion::file_names);
-    console_reply(name, what);
+    const std::string_view reply = read_reply(what);
+    name.assign(reply);
     if (name.blank()) continue;
     name.left_adjust();
-    if (is_escape_reply(name.view())) return false;
+    if (is_escape_reply(name.view())) return NameReply::escape;
     std::int32_t last = static_cast<std::int32_t>(name.length());
     if (GETFILE(name.view(), received, 1, last) != 0) continue;
     name.assign(std::string_view(received.data(), received.size()));
+    if (name_was_cut(reply, name.view())) return NameReply::cut;
     // Opening a file twice would let the volume file replace the dates file
     // or the site sample file under another spelling of its name.
     if (open_in_this_run(name.trimmed())) {
@@ -36,7 +59,7 @@ bool ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> 
       WRITE_MESSAGE({.increment = 1});
       continue;
     }
-    return true;
+    return NameReply::name;
   }
 }
 
@@ -73,7 +96,8 @@ std::int32_t OPEN_INPUT_FILE(std::string_view prompt, FileName& name, std::int32
   message_count = 0;
   for (;;) {
     FileName received;
-    if (!ask_for_file_name(prompt, name, {received.data(), received.size()})) {
+    const NameReply reply = ask_for_file_name(prompt, name, {received.data(), received.size()});
+    if (reply == NameReply::escape) {
       escape_flag = 1;
       return 0;
     }
@@ -88,7 +112,14 @@ std::int32_t OPEN_INPUT_FILE(std::string_view prompt, FileName& name, std::int32
     // opened exactly as a text file is, read-only and never created.
     std::string what = "input file ";
     what += name.trimmed();
+    if (reply == NameReply::cut) {
+      if (message_count > OPEN_RETRY_LIMIT) return 1;
+      compose_open_failure(name.view(), binary_wanted, BinaryAnswer::unknown);
+      WRITE_MESSAGE({.increment = 1});
+      continue;
+    }
     if (open_input_slot(slot, name.trimmed(), std::move(what))) return 0;
+    tell_open_failure(name.view());
     if (message_count > OPEN_RETRY_LIMIT) return 1;
     compose_open_failure(name.view(), binary_wanted, inquire_binary_file(name.trimmed()));
     WRITE_MESSAGE({.increment = 1});

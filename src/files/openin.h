@@ -36,9 +36,22 @@ inline constexpr std::int32_t OPEN_RETRY_LIMIT = 5;
 
 // The part of the dialogue both file prompts share: prompts until the reply
 // gives a name (received in `received`, then cut into `name`) that no slot
-// of this run holds open yet. Returns false on the escape reply.
-[[nodiscard]] bool ask_for_file_name(std::string_view prompt, FileName& name,
-                                     std::span<char> received);
+// of this run holds open yet. A name that the cut at 120 characters changed
+// names some other file: it is never opened, but told as a failed open.
+enum class NameReply { name, escape, cut };
+[[nodiscard]] NameReply ask_for_file_name(std::string_view prompt, FileName& name,
+                                          std::span<char> received);
+
+// The reply as read, for the test whether its name was cut: longer than a
+// file name, up to what a reply line keeps.
+[[nodiscard]] std::string_view read_reply(std::string_view what);
+// True when `reply`, as read, holds a longer name than `name`, the one taken
+// from its first 120 characters. Tells it on standard error when it does.
+[[nodiscard]] bool name_was_cut(std::string_view reply, std::string_view name);
+
+// Tells on standard error why the file `name` could not be opened, in the
+// system's words (last_open_failure()).
+void tell_open_failure(std::string_view name);
 
 // What a look at the start of a file says about its form: binary when its
 // first block holds a NUL byte, text otherwise; unknown when the name leads

@@ -82,3 +82,59 @@ void restore_process();
 [[nodiscard]] std::optional<std::size_t> terminal_columns(int fd);
 
 }  // namespace teklind::platform
+
+// Replacing a file whole. The volume file is written to a new file beside
+// it and renamed over it only once complete, so that a run that fails or
+// is interrupted leaves the previous volume file exactly as it was.
+namespace teklind::platform {
+
+// The name that writing to `name` replaces: the end of the chain of
+// symbolic links that starts at `name` (which need not exist yet), or
+// `name` itself.
+[[nodiscard]] std::string link_target(std::string_view name);
+
+// What a name leads to, its links not followed: nothing yet, a plain file,
+// or anything else (a directory, a device such as the null device, a FIFO).
+enum class NameKind { absent, plain, other };
+[[nodiscard]] NameKind kind_of(std::string_view name);
+
+// True when this process may write the existing file `name`; false with the
+// reason left for last_error_text(). Nothing in the file is changed.
+[[nodiscard]] bool may_write(std::string_view name);
+
+// Creates a new empty file in the directory of `target`, with the
+// permissions of `target` when that exists, and opens it for writing.
+// Returns the descriptor and sets `created` to its name, or -1 with the
+// reason left for last_error_text().
+[[nodiscard]] int create_beside(std::string_view target, std::string& created);
+
+// Makes the written file `fd`, named `created`, the file `target`: flushed
+// to the disk, closed, and renamed over `target` in one step. On failure
+// the descriptor is closed, `created` left in place and the reason left for
+// last_error_text().
+[[nodiscard]] bool replace_with(int fd, std::string_view created, std::string_view target);
+
+// Removes the file `name`; false when it cannot be removed.
+bool remove_file(std::string_view name);
+
+// Interruption: SIGINT, SIGTERM and SIGHUP, or Ctrl-C, Ctrl-Break and the
+// console window closing on Windows, end the run at once. Before it ends,
+// the file named by remove_on_interruption() is removed, the passing line
+// wiped or the console's open line ended, one line told on standard error,
+// and the exit status is 128 + the signal number, as shells give it.
+void end_run_on_interruption();
+// The file to remove when the run is interrupted; empty: none.
+void remove_on_interruption(std::string_view name);
+// The width of the passing line now shown on standard error; 0: none.
+void passing_line_width(std::size_t width);
+// Whether a prompt's line on standard output is open.
+void console_line_open(bool open);
+
+}  // namespace teklind::platform
+
+namespace teklind::platform {
+
+// True when the descriptor is a pipe (or a socket).
+[[nodiscard]] bool is_pipe(int fd);
+
+}  // namespace teklind::platform

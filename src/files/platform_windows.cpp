@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -312,6 +313,7 @@ void prepare_process() {
       ::SetConsoleCtrlHandler(on_console_event, TRUE);
     }
   }
+  end_run_on_interruption();
 }
 
 void restore_process() {
@@ -328,6 +330,225 @@ std::optional<std::size_t> terminal_columns(int fd) {
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   if (columns <= 0) return std::nullopt;
   return static_cast<std::size_t>(columns);
+}
+
+}  // namespace teklind::platform
+
+// Replacing a file whole, and interruption.
+namespace teklind::platform {
+
+namespace {
+
+// Where a name's directory part ends: the name of its directory is
+// everything before (empty: the current directory).
+std::size_t directory_end(std::string_view name) {
+  const std::size_t cut = name.find_last_of("/\\:");
+  return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+// What the console event handler may use: fixed storage, set before it is
+// marked as set.
+constexpr std::size_t KEPT_NAME_SIZE = 32768;
+wchar_t doomed_name[KEPT_NAME_SIZE];
+volatile LONG doomed = 0;
+volatile LONG passing_width = 0;
+volatile LONG line_open = 0;
+
+void write_raw(DWORD which, std::string_view text) {
+  const HANDLE handle = ::GetStdHandle(which);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
+  DWORD written = 0;
+  ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// Ctrl-C, Ctrl-Break and the console window closing are the interruptions
+// of a Windows console; they are told by the numbers of the signals that
+// stand for them in the C library (SIGINT, SIGBREAK) and of a hang-up.
+BOOL WINAPI on_interruption(DWORD event) {
+  int signal_number = 0;
+  const char* what = "";
+  switch (event) {
+    case CTRL_C_EVENT:
+      signal_number = 2;
+      what = "Ctrl-C";
+      break;
+    case CTRL_BREAK_EVENT:
+      signal_number = 21;
+      what = "Ctrl-Break";
+      break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      signal_number = 1;
+      what = "the console closing";
+      break;
+    default:
+      return FALSE;
+  }
+  put_back_code_page();
+  // The file is open with deletion shared: it goes when the process ends.
+  const bool had_file = doomed != 0;
+  if (had_file) ::DeleteFileW(doomed_name);
+  if (passing_width > 0) {
+    write_raw(STD_ERROR_HANDLE,
+              "\r" + std::string(static_cast<std::size_t>(passing_width) + 2, ' ') + "\r");
+  } else if (line_open != 0) {
+    write_raw(STD_OUTPUT_HANDLE, "\n");
+  }
+  std::string report = "teklind: interrupted by ";
+  report += what;
+  if (had_file) report += "; the volume file is left as it was";
+  report += "\n";
+  write_raw(STD_ERROR_HANDLE, report);
+  ::ExitProcess(static_cast<UINT>(128 + signal_number));
+}
+
+}  // namespace
+
+std::string link_target(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) return std::string(name);
+  // Only a link needs following: a plain name is kept as the user gave it.
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return std::string(name);
+  }
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::string(name);
+  std::wstring target(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(
+      handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+  ::CloseHandle(handle);
+  if (length == 0 || length >= target.size()) return std::string(name);
+  target.resize(length);
+  return to_utf8(target);
+}
+
+NameKind kind_of(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) return NameKind::absent;
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // What cannot be looked at is taken for a new name: creating the file
+    // beside it then says what stands in the way.
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameKind::absent
+                                                                          : NameKind::plain;
+  }
+  NameKind kind = NameKind::other;  // a device such as nul or con, a pipe
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    kind = NameKind::plain;
+  }
+  ::CloseHandle(handle);
+  return kind;
+}
+
+bool may_write(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) {
+    fail_with(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail();
+    return false;
+  }
+  ::CloseHandle(handle);
+  return true;
+}
+
+int create_beside(std::string_view target, std::string& created) {
+  if (wide_name(target).empty()) {
+    fail_with(ERROR_FILE_NOT_FOUND);
+    return -1;
+  }
+  const std::string path(target);
+  const std::size_t cut = directory_end(path);
+  const std::string base = path.substr(cut, 180);
+  SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    created = path.substr(0, cut) + "." + base + ".teklind-" +
+              std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    const std::wstring wide = wide_name(created);
+    // Deletion is shared so that an interruption can remove the file while
+    // it is still open.
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      &not_inherited, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      fail();
+      return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      fail_with(ERROR_TOO_MANY_OPEN_FILES);
+      ::CloseHandle(handle);
+      ::DeleteFileW(wide.c_str());
+    }
+    return fd;
+  }
+  fail_with(ERROR_FILE_EXISTS);
+  return -1;
+}
+
+bool replace_with(int fd, std::string_view created, std::string_view target) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) {
+    fail();
+    ::_close(fd);
+    return false;
+  }
+  if (::_close(fd) != 0) {
+    fail_with(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  const std::wstring from = wide_name(created);
+  const std::wstring to = wide_name(target);
+  if (!::MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail();
+    return false;
+  }
+  return true;
+}
+
+bool remove_file(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  return !path.empty() && ::DeleteFileW(path.c_str()) != 0;
+}
+
+void end_run_on_interruption() { ::SetConsoleCtrlHandler(on_interruption, TRUE); }
+
+void remove_on_interruption(std::string_view name) {
+  doomed = 0;
+  const std::wstring wide = wide_name(name);
+  if (wide.empty() || wide.size() >= KEPT_NAME_SIZE) return;
+  std::copy(wide.begin(), wide.end(), doomed_name);
+  doomed_name[wide.size()] = L'\0';
+  // The name is whole before the handler's thread may read it.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  doomed = 1;
+}
+
+void passing_line_width(std::size_t width) {
+  passing_width = static_cast<LONG>(width < 4096 ? width : 4096);
+}
+
+void console_line_open(bool open) { line_open = open ? 1 : 0; }
+
+bool is_pipe(int fd) {
+  const HANDLE handle = handle_of(fd);
+  return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
 }
 
 }  // namespace teklind::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/getfile.h"
+#include "files/readset.h"
 #include "files/slots.h"
 #include "text/casetran.h"
 #include "text/runend.h"
@@ -33,17 +34,23 @@ void READ_FILE_DEFAULTS(FileName& grid_specification, FileName* bore_coordinates
   }
 
   const std::int32_t slot = FIND_FREE_SLOT();
-  if (!open_input_slot(slot, "files.fig", "file-name defaults file files.fig")) return;
+  if (!open_input_slot(slot, "files.fig", "file-name defaults file files.fig")) {
+    // Without a word the defaults would be missing, and piped replies
+    // written for them would answer the wrong prompts.
+    tell_if_there("files.fig");
+    return;
+  }
 
   std::string line;
   for (;;) {
     std::string_view read;
     try {
       if (!slot_reader(slot).next(read, FIG_LINE_LENGTH)) break;
-    } catch (const RunEnd&) {
+    } catch (const RunEnd& end) {
       // The defaults are a convenience: a files.fig that cannot be read
       // gives the defaults found so far. Skipping to the next line would
       // never end when the read fails every time.
+      tell_read_failure(end);
       break;
     }
     line.assign(trim_leading(read));

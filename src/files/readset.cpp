@@ -1,7 +1,10 @@
 #include "files/readset.h"
 
+#include <string>
 #include <string_view>
 
+#include "files/console.h"
+#include "files/platform.h"
 #include "files/slots.h"
 #include "text/casetran.h"
 #include "text/dateorder.h"
@@ -32,7 +35,25 @@ std::int32_t classify(std::string_view value) {
   return 0;
 }
 
+std::string order_words(std::int32_t order) {
+  return order == DAY_FIRST ? "day first" : "month first";
+}
+
 }  // namespace
+
+void tell_if_there(std::string_view name) {
+  if (platform::identity_of(name)) {
+    console_note(Note::open_failure,
+                 "cannot open " + std::string(name) + ": " + last_open_failure());
+  }
+}
+
+void tell_read_failure(const RunEnd& end) {
+  constexpr std::string_view lead = "teklind: ";
+  std::string_view report = end.error_report;
+  if (report.starts_with(lead)) report.remove_prefix(lead.size());
+  if (!report.empty()) console_note(Note::open_failure, report);
+}
 
 std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
   bad_format = 0;
@@ -42,11 +63,17 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
   // error, not a missing file.
   if (!open_input_slot(slot, "settings.fig", "settings file settings.fig",
                        /*allow_directory=*/true)) {
+    // The message says "not found" whatever the reason: a file that is
+    // there but cannot be opened is told apart on standard error.
+    tell_if_there("settings.fig");
     return SETTINGS_NOT_FOUND;
   }
   LineReader& reader = slot_reader(slot);
+  std::int64_t line_number = 0;
+  std::int64_t last_date_line = 0;  // the date line that decides so far
   try {
     while (reader.next_into(line_buffer)) {
+      ++line_number;
       CASETRANS(line_buffer, "lo");
       const std::string_view line = line_buffer.view();
       const std::size_t equals = line.find('=');
@@ -57,10 +84,18 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
       if (order == 0) {
         bad_format = 1;
       } else {
+        if (date_order != 0 && date_order != order) {
+          console_note(Note::settings_dates,
+                       "settings.fig: line " + std::to_string(last_date_line) + " says dates are " +
+                           order_words(date_order) + ", line " + std::to_string(line_number) + " " +
+                           order_words(order) + "; the last, " + order_words(order) + ", counts");
+        }
         date_order = order;
+        last_date_line = line_number;
       }
     }
-  } catch (const RunEnd&) {
+  } catch (const RunEnd& end) {
+    tell_read_failure(end);
     guard_after_close(slot);
     close_slot(slot);
     return SETTINGS_READ_ERROR;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "text/runend.h"
 
 namespace teklind {
 
@@ -13,5 +16,12 @@ inline constexpr std::int32_t SETTINGS_READ_ERROR = 2;
 // be opened, 2 when reading it failed. bad_format becomes 1 when a date line
 // holds a value that is neither day first nor month first.
 [[nodiscard]] std::int32_t READ_SETTINGS(std::int32_t& bad_format);
+
+// For the settings files, whose faults the program's messages do not word
+// or do not tell at all: on standard error, why the file `name`, which is
+// there, could not be opened (nothing when it is not there); why reading it
+// failed, from the report of the read.
+void tell_if_there(std::string_view name);
+void tell_read_failure(const RunEnd& end);
 
 }  // namespace teklind

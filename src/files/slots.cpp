@@ -1,6 +1,8 @@
 #include "files/slots.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -18,11 +20,22 @@ struct OpenFile {
   std::string name;
   std::optional<platform::FileIdentity> identity;
   std::unique_ptr<LineReader> reader;  // input files only
+  // An output file written beside the file it is to replace: its name, and
+  // the name it takes once complete. Until then it is removed at every end.
+  std::string temporary;
+  std::string target;
   ~OpenFile() {
     reader.reset();
     if (fd >= 0) platform::close_file(fd);
+    if (!temporary.empty()) {
+      platform::remove_file(temporary);
+      platform::remove_on_interruption({});
+    }
   }
 };
+
+// Why the last file could not be opened on a slot.
+std::string open_failure;
 
 std::array<std::unique_ptr<OpenFile>, LAST_SLOT - FIRST_SLOT + 1> slots;
 
@@ -45,6 +58,7 @@ OpenFile& open_entry(std::int32_t slot) {
 bool install(std::int32_t slot, int fd, std::string_view name, bool allow_directory = false) {
   const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
   if (!facts || (facts->directory && !allow_directory)) {
+    open_failure = facts ? std::strerror(EISDIR) : platform::last_error_text();
     platform::close_file(fd);
     return false;
   }
@@ -83,6 +97,7 @@ bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
                      bool allow_directory) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
   const int fd = platform::open_file(name, platform::OpenMode::read);
+  if (fd < 0) open_failure = platform::last_error_text();
   if (fd < 0 || !install(slot, fd, name, allow_directory)) return false;
   OpenFile& file = open_entry(slot);
   file.reader = std::make_unique<LineReader>(fd, false, std::move(what));
@@ -91,9 +106,40 @@ bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
 
 bool open_output_slot(std::int32_t slot, std::string_view name) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
-  const int fd = platform::open_file(name, platform::OpenMode::write_replace);
-  return fd >= 0 && install(slot, fd, name);
+  // A link is followed: the file it leads to is replaced, the link stays.
+  std::string target = platform::link_target(name);
+  const platform::NameKind kind = platform::kind_of(target);
+  if (kind == platform::NameKind::other) {
+    // A device or a FIFO has no previous content to keep: written directly.
+    const int fd = platform::open_file(name, platform::OpenMode::write_replace);
+    if (fd < 0) open_failure = platform::last_error_text();
+    return fd >= 0 && install(slot, fd, name);
+  }
+  // A file the user may not write is refused here, as it always was, though
+  // its directory would let a new file take its place.
+  if (kind == platform::NameKind::plain && !platform::may_write(target)) {
+    open_failure = platform::last_error_text();
+    return false;
+  }
+  std::string temporary;
+  const int fd = platform::create_beside(target, temporary);
+  if (fd < 0) {
+    open_failure = platform::last_error_text();
+    return false;
+  }
+  platform::remove_on_interruption(temporary);
+  if (!install(slot, fd, name)) {
+    platform::remove_file(temporary);
+    platform::remove_on_interruption({});
+    return false;
+  }
+  OpenFile& file = open_entry(slot);
+  file.temporary = std::move(temporary);
+  file.target = std::move(target);
+  return true;
 }
+
+const std::string& last_open_failure() { return open_failure; }
 
 void close_slot(std::int32_t slot) { entry(slot).reset(); }
 
@@ -101,7 +147,16 @@ void finish_output_slot(std::int32_t slot) {
   std::unique_ptr<OpenFile> file = std::move(entry(slot));
   if (!file) REPORT_CALL_ERROR("FILE SLOT");
   const int fd = std::exchange(file->fd, -1);
-  if (!platform::close_file(fd)) write_failed(*file, platform::last_error_text());
+  if (file->temporary.empty()) {
+    if (!platform::close_file(fd)) write_failed(*file, platform::last_error_text());
+    return;
+  }
+  // Only now, complete and on the disk, does the file replace the old one.
+  if (!platform::replace_with(fd, file->temporary, file->target)) {
+    write_failed(*file, platform::last_error_text());
+  }
+  file->temporary.clear();
+  platform::remove_on_interruption({});
 }
 
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
@@ -116,10 +171,11 @@ void slot_write(std::int32_t slot, std::string_view text) {
   OpenFile& file = open_entry(slot);
   if (!platform::write_all(file.fd, text)) {
     // Volume lines cut short by a full disk or a file-size limit would pass
-    // for a complete but shorter volume file: a failed run leaves the file
-    // empty (a device has nothing to take back).
+    // for a complete but shorter volume file. A file written beside the
+    // volume file is removed at the end of the run; one written in place is
+    // emptied (a device has nothing to take back).
     const std::string reason = platform::last_error_text();
-    platform::truncate_empty(file.fd);
+    if (file.temporary.empty()) platform::truncate_empty(file.fd);
     write_failed(file, reason);
   }
 }
@@ -150,9 +206,14 @@ void guard_after_close(std::int32_t slot) {
 void guard_console_files() {
   for (const int fd : {platform::STDIN, platform::STDOUT, platform::STDERR}) {
     const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
-    // Only a plain file can be replaced to harm: a terminal, a pipe or the
-    // null device named as the volume file is no loss.
-    if (facts && facts->regular && facts->identity) guarded.push_back(*facts->identity);
+    if (!facts || !facts->identity) continue;
+    // Volume lines sent into the replies being read would be read back as
+    // replies, or block the run for ever once the pipe is full; sent to the
+    // transcript's pipe or file, they would mix with it. A terminal is
+    // guarded only as the replies' source; the null device never.
+    const bool guarded_kind = facts->regular || platform::is_pipe(fd) ||
+                              (fd == platform::STDIN && platform::is_terminal(fd));
+    if (guarded_kind) guarded.push_back(*facts->identity);
   }
 }
 

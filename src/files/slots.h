@@ -26,15 +26,23 @@ void CLOSE_ALL_FILES();
 [[nodiscard]] bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
                                    bool allow_directory = false);
 
-// Opens `name` for writing on `slot`: created, or emptied and replaced when
-// it exists. Returns false when that fails.
+// Opens `name` for writing on `slot`. A plain file, or a name that does not
+// exist yet, is written as a new file beside it, which replaces it whole
+// only in finish_output_slot(); at every other end of the run the new file is
+// removed and the named one left as it was. A device or a FIFO is written
+// directly. Returns false when the name cannot be written.
 [[nodiscard]] bool open_output_slot(std::int32_t slot, std::string_view name);
+
+// Why the last open_input_slot() or open_output_slot() failed, in the
+// system's words.
+[[nodiscard]] const std::string& last_open_failure();
 
 void close_slot(std::int32_t slot);
 
-// Closes an output slot whose writing is done. Some file systems report a
-// failed write only when the file is closed: that ends the run with an
-// output error report naming the file.
+// Closes an output slot whose writing is done and puts the file in place of
+// the named one. Some file systems report a failed write only when the file
+// is closed: that ends the run with an output error report naming the file,
+// which is then left as it was.
 void finish_output_slot(std::int32_t slot);
 [[nodiscard]] bool slot_in_use(std::int32_t slot);
 
@@ -42,8 +50,8 @@ void finish_output_slot(std::int32_t slot);
 LineReader& slot_reader(std::int32_t slot);
 
 // Writes `text` to an output slot; slot_write_line adds the volume file's
-// CR LF line end. A failed write empties the file and ends the run with an
-// output error report naming the file.
+// CR LF line end. A failed write ends the run with an output error report
+// naming the file, which is left as it was (a device as it is).
 void slot_write(std::int32_t slot, std::string_view text);
 void slot_write_line(std::int32_t slot, std::string_view text);
 
@@ -55,9 +63,9 @@ void slot_write_line(std::int32_t slot, std::string_view text);
 // The file open on `slot` stays counted as open for the rest of the run once
 // the slot is closed (the settings files, which every run reads again).
 void guard_after_close(std::int32_t slot);
-// The plain files behind standard input, output and error count as open for
-// the whole run: the volume file must not replace the replies being read or
-// the transcript being written.
+// Standard input, whatever it is, and standard output and error where they
+// are pipes or plain files, count as open for the whole run: the volume file
+// must not be written into the replies being read or the transcript.
 void guard_console_files();
 
 }  // namespace teklind

@@ -54,15 +54,18 @@ TEST_F(OpenInputFile, WritesThePromptWithOneBlankAfterIt) {
 
 TEST_F(OpenInputFile, TakesTheFirstNameOfTheReply) {
   write_file("my dates.txt", "");
-  write_file(std::string(120, 'd'), "");
   const struct {
     std::string reply;
     std::string opened;
   } rows[] = {
-      {"  , dates.txt other.txt", "dates.txt"},       {"dates.txt,other.txt", "dates.txt"},
-      {"\tdates.txt\tother.txt", "dates.txt"},        {"'my dates.txt'", "my dates.txt"},
-      {"\"  my dates.txt\" x", "my dates.txt"},       {"./dates.txt", "./dates.txt"},
-      {std::string(150, 'd'), std::string(120, 'd')},  // cut to 120 before it is used
+      {"  , dates.txt other.txt", "dates.txt"},
+      {"dates.txt,other.txt", "dates.txt"},
+      {"\tdates.txt\tother.txt", "dates.txt"},
+      {"'my dates.txt'", "my dates.txt"},
+      {"\"  my dates.txt\" x", "my dates.txt"},
+      {"./dates.txt", "./dates.txt"},
+      // A long reply whose name fits: only the name's length counts.
+      {"dates.txt " + std::string(150, 'x'), "dates.txt"},
   };
   for (const auto& row : rows) {
     reset_shared_state();

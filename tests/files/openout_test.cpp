@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "dialog_fixture.h"
@@ -26,24 +27,48 @@ class OpenOutputFile : public InTempDir {
   }
 };
 
-TEST_F(OpenOutputFile, CreatesTheFileEmpty) {
+// The names in the directory, the temporary file beside the volume file
+// among them while it is written.
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(OpenOutputFile, ANewFileAppearsOnlyOnceComplete) {
   const Outcome outcome = ask("volumes.txt\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.name, "volumes.txt");
   EXPECT_EQ(outcome.slot, FIRST_SLOT);
   EXPECT_EQ(outcome.out, prompts(PROMPT, 1));
-  ASSERT_TRUE(std::filesystem::exists("volumes.txt"));
-  EXPECT_EQ(read_file("volumes.txt"), "");
+  EXPECT_FALSE(std::filesystem::exists("volumes.txt"));
+  // The lines go to a new file in the same directory.
+  ASSERT_EQ(names_in(dir_).size(), 1u);
   slot_write_line(outcome.slot, "B12");
+  finish_output_slot(outcome.slot);
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"volumes.txt"});
   EXPECT_EQ(read_file("volumes.txt"), "B12\r\n");
 }
 
-TEST_F(OpenOutputFile, ReplacesAnExistingFileWithoutAQuestion) {
+TEST_F(OpenOutputFile, AnExistingFileIsReplacedWholeOrNotAtAll) {
   write_file("volumes.txt", "last run's volumes\n");
-  const Outcome outcome = ask("volumes.txt\n");
+  Outcome outcome = ask("volumes.txt\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, prompts(PROMPT, 1));
-  EXPECT_EQ(read_file("volumes.txt"), "");
+  slot_write_line(outcome.slot, "B12");
+  EXPECT_EQ(read_file("volumes.txt"), "last run's volumes\n");
+  // Any end of the run before the file is complete leaves the old one.
+  CLOSE_ALL_FILES();
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"volumes.txt"});
+  EXPECT_EQ(read_file("volumes.txt"), "last run's volumes\n");
+
+  outcome = ask("volumes.txt\n");
+  slot_write_line(outcome.slot, "B12");
+  finish_output_slot(outcome.slot);
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"volumes.txt"});
+  EXPECT_EQ(read_file("volumes.txt"), "B12\r\n");
 }
 
 TEST_F(OpenOutputFile, TakesTheFirstNameOfTheReply) {
@@ -52,14 +77,8 @@ TEST_F(OpenOutputFile, TakesTheFirstNameOfTheReply) {
   EXPECT_EQ(outcome.name, "my volumes.txt");
   EXPECT_EQ(outcome.out, prompts(PROMPT, 3));
   EXPECT_EQ(message_count, 0);
-  EXPECT_TRUE(std::filesystem::exists("my volumes.txt"));
-  EXPECT_FALSE(std::filesystem::exists("other.txt"));
-}
-
-TEST_F(OpenOutputFile, CutsALongNameTo120Characters) {
-  const Outcome outcome = ask(std::string(150, 'v') + "\n");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_TRUE(std::filesystem::exists(std::string(120, 'v')));
+  finish_output_slot(outcome.slot);
+  EXPECT_EQ(names_in(dir_), std::set<std::string>{"my volumes.txt"});
 }
 
 TEST_F(OpenOutputFile, EscapeCreatesNothing) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "support/run_program.h"
@@ -45,7 +46,7 @@ const std::string FLOWS = "B12 01/03/2001 00:00:00 10\nB12 03/03/2001 00:00:00 1
 const std::string DATES_FILE = "B12 01/03/2001 06:00:00 02/03/2001 18:00:00\n";
 
 // What the run must leave as the volume file.
-enum class Volume { None, Empty, Written };
+enum class Volume { None, Written };
 
 struct Row {
   const char* path;
@@ -76,14 +77,17 @@ void check(const Row& row) {
   const ProgramRun run = run_row(row);
   EXPECT_EQ(run.out, BANNER + row.transcript) << row.path;
   EXPECT_EQ(run.status, 0) << row.path;
-  EXPECT_EQ(run.err, "") << row.path;
+  // Standard error holds only the reasons why named files did not open.
+  std::istringstream err(run.err);
+  for (std::string line; std::getline(err, line);) {
+    EXPECT_TRUE(line.starts_with("teklind: cannot open ") ||
+                line.ends_with(" files in all could not be opened; the first 3 are shown"))
+        << row.path << ": " << line;
+  }
   const auto volume = run.files.find("volumes.txt");
   switch (row.volume) {
     case Volume::None:
       EXPECT_EQ(volume, run.files.end()) << row.path;
-      break;
-    case Volume::Empty:
-      EXPECT_TRUE(volume != run.files.end() && volume->second.empty()) << row.path;
       break;
     case Volume::Written:
       EXPECT_TRUE(volume != run.files.end() && volume->second.starts_with(" B12 ")) << row.path;
@@ -230,12 +234,12 @@ TEST(Dialogue, ProcessingEndsAfterTheVolumePrompt) {
        TO_DATES + "'bad dates.txt'\nvolumes.txt\n",
        AT_DATES + DATES + "\n" + VOLUME +
            "\n Insufficient items on line 1 of file bad dates.txt.\n",
-       Volume::Empty},
+       Volume::None},
       {"the site sample line reader's own message: the plain end", "",
        "'bad flows.txt'\ns\ndates.txt\nvolumes.txt\n",
        AT_DATES + DATES + "\n" + VOLUME +
            "\n Error: cannot read sample value at line 1 of site sample file bad flows.txt\n",
-       Volume::Empty},
+       Volume::None},
   };
   for (const Row& row : rows) check(row);
 }

@@ -96,12 +96,13 @@ TEST(Faults, ConsoleFillingUpPartWay) {
     std::size_t room;  // bytes of standard output that can be written
     int status;
     bool report;
+    bool reason;  // the reply was read, the open failed: its reason told
   };
   const Case cases[] = {
-      {1, 100, false},                 // a line of the banner: a message line
-      {banner_block.size(), 3, true},  // the prompt
-      {banner_block.size() + site_prompt.size(), 100, false},  // the notice
-      {banner_block.size() + site_prompt.size() + notice.size() - 1, 100, false},
+      {1, 100, false, false},                 // a line of the banner: a message line
+      {banner_block.size(), 3, true, false},  // the prompt
+      {banner_block.size() + site_prompt.size(), 100, false, true},  // the notice
+      {banner_block.size() + site_prompt.size() + notice.size() - 1, 100, false, true},
   };
   ProgramSetup limited = setup_with(THREE_SAMPLES, ONE_REQUEST, "nothing.txt\n" + REPLIES);
   limited.file_size_limit = 1;
@@ -111,7 +112,11 @@ TEST(Faults, ConsoleFillingUpPartWay) {
     setup.file_size_limit = c.room;
     const ProgramRun run = run_keeping_inputs(setup);
     EXPECT_EQ(run.status, c.status) << c.room;
-    EXPECT_EQ(run.err, c.report ? "teklind: cannot write to the console\n" : "") << c.room;
+    EXPECT_EQ(run.err,
+              std::string(c.reason ? "teklind: cannot open nothing.txt: No such file or directory\n"
+                                   : "") +
+                  (c.report ? "teklind: cannot write to the console\n" : ""))
+        << c.room;
     EXPECT_EQ(run.out.size(), c.room) << run.out;
     EXPECT_EQ(run.files.count("volumes.txt"), 0u);
   }
@@ -138,8 +143,10 @@ TEST(Faults, VolumeFileThatFillsTheDisk) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "teklind: cannot write file volumes.txt: File too large\n");
   EXPECT_EQ(run.out.find("written ok"), std::string::npos) << run.out;
-  // Lines cut short by the full disk would pass for a shorter volume file.
-  EXPECT_EQ(run.files.at("volumes.txt").size(), 0u);
+  // Lines cut short by the full disk would pass for a shorter volume file:
+  // nothing is left of them.
+  EXPECT_EQ(run.files.size(), setup.files.size());
+  EXPECT_EQ(run.files.count("volumes.txt"), 0u);
 }
 
 TEST(Faults, DirectoryNamedAsAnInputFile) {
@@ -159,7 +166,7 @@ TEST(Faults, DirectoryNamedAsAnInputFile) {
     const ProgramRun run = run_keeping_inputs(setup);
     EXPECT_NE(run.out.find(c.notice), std::string::npos) << run.out;
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "teklind: cannot open folder: Is a directory\n");
   }
 }
 
@@ -201,10 +208,16 @@ TEST(Faults, SiteSampleFilesOfUnusualShape) {
   for (const Case& c : cases) {
     const ProgramRun run = run_keeping_inputs(setup_with(c.flows, c.dates));
     EXPECT_EQ(run.status, 0) << c.what;
-    EXPECT_EQ(run.err, "") << c.what;
+    // Only the megabyte line is more than its first 300 characters.
+    EXPECT_EQ(run.err,
+              c.flows.size() > (1 << 20)
+                  ? "teklind: warning: line 2 of site sample file flows.txt is longer than "
+                    "300 characters; what follows column 300 is not read\n"
+                  : "")
+        << c.what;
     if (c.outcome.rfind(" Error", 0) == 0) {
       EXPECT_EQ(last_message(run), c.outcome) << c.what;
-      EXPECT_EQ(run.files.at("volumes.txt"), "") << c.what;
+      EXPECT_EQ(run.files.count("volumes.txt"), 0u) << c.what;
     } else {
       EXPECT_EQ(last_message(run), SUCCESS) << c.what;
       EXPECT_EQ(run.files.at("volumes.txt"), c.outcome) << c.what;

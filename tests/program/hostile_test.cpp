@@ -116,19 +116,21 @@ TEST(Hostile, VolumeFileNeverReplacesAFileTheRunNeeds) {
 TEST(Hostile, FileSizeLimitIsAFailedWriteNotADeath) {
   // Room for the transcript but not for the volume line: the program is not
   // killed by the limit's signal, it reports the failed write and leaves the
-  // volume file empty.
+  // previous volume file as it was.
   ProgramSetup setup;
   setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", SAMPLES}, {"dates.txt", REQUEST}};
   setup.replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n";
   std::string many;
   for (int i = 0; i < 20; ++i) many += REQUEST;
   setup.files["dates.txt"] = many;
+  setup.files["volumes.txt"] = "yesterday's volumes\r\n";
   setup.file_size_limit = 1024;
   TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
   ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "teklind: cannot write file volumes.txt: File too large\n");
-  EXPECT_EQ(run.files["volumes.txt"], "");
+  EXPECT_EQ(run.files["volumes.txt"], "yesterday's volumes\r\n");
+  EXPECT_EQ(run.files.size(), setup.files.size());
 }
 
 TEST(Hostile, MemoryRunningOutGivesTheMemoryMessage) {

@@ -51,7 +51,10 @@ TEST(Start, SettingsFailuresEndTheRunAfterTheBanner) {
     const ProgramRun run = run_program(setup);
     EXPECT_EQ(run.out, BANNER + "\n" + c.message) << c.message;
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    // Why the file could not be read is told beside the message.
+    EXPECT_EQ(run.err, c.settings_is_directory
+                           ? "teklind: cannot read settings file settings.fig: Is a directory\n"
+                           : "");
   }
 }
 

@@ -18,11 +18,17 @@ const std::string BEFORE_PROCESSING = testing::BANNER + testing::SITE_PROMPT +
 const std::string SUCCESS = " - file volumes.txt written ok.\n";
 
 // Runs with day-first dates, flows per day, and the two files given.
+// The volume file of an earlier run, which only a run that succeeds replaces.
+const std::string PREVIOUS_VOLUMES =
+    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00    1\r\n";
+
 ProgramRun run_with(const std::string& flows, const std::string& dates,
                     const std::string& unit = "d") {
-  return testing::run_program(
-      {{"settings.fig", "date = dd/mm/yyyy\n"}, {"flows.txt", flows}, {"dates.txt", dates}},
-      "flows.txt\n" + unit + "\ndates.txt\nvolumes.txt\n");
+  return testing::run_program({{"settings.fig", "date = dd/mm/yyyy\n"},
+                               {"flows.txt", flows},
+                               {"dates.txt", dates},
+                               {"volumes.txt", PREVIOUS_VOLUMES}},
+                              "flows.txt\n" + unit + "\ndates.txt\nvolumes.txt\n");
 }
 
 // What the run printed after the last prompt, with wrapped message lines
@@ -171,7 +177,7 @@ TEST(Volumes, DatesFileMessages) {
     const ProgramRun run = run_with(THREE_SAMPLES, c.dates);
     EXPECT_EQ(after_prompts(run), "\n" + c.message + "\n") << c.dates;
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.files.at("volumes.txt"), "") << "a failed run leaves the volume file empty";
+    EXPECT_EQ(run.files.at("volumes.txt"), PREVIOUS_VOLUMES) << "a failed run leaves it as it was";
   }
 }
 
@@ -219,7 +225,7 @@ TEST(Volumes, SiteSampleFileMessages) {
     const ProgramRun run = run_with(c.flows, dates);
     EXPECT_EQ(after_prompts(run), "\n" + c.message + "\n") << c.flows;
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.files.at("volumes.txt"), "");
+    EXPECT_EQ(run.files.at("volumes.txt"), PREVIOUS_VOLUMES);
   }
 }
 

@@ -2,6 +2,7 @@
 // case-blind, device names, characters no Windows name may hold.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "support/run_program.h"
@@ -64,6 +65,29 @@ TEST(Windows, ANameWithAQuestionMarkIsNoFileName) {
   EXPECT_EQ(ending(run, end.size()), end);
   EXPECT_EQ(run.files.size(), 4u);
   EXPECT_EQ(run.files.at("volumes.txt"), VOLUME_LINE);
+}
+
+TEST(Windows, AnExistingVolumeFileIsReplacedWholeOrNotAtAll) {
+  // The new file is renamed over the old one, which the system refuses
+  // unless told to replace it; a failed run removes the new file and
+  // leaves the old one as it was.
+  const std::string previous = "last run's volumes\r\n";
+  const std::map<std::string, std::string> files = {
+      {"settings.fig", "date = dd/mm/yyyy\n"},
+      {"flows.txt",
+       "B12 01/03/2001 00:00:00 10\nB12 01/03/2001 12:00:00 20\n"
+       "B12 02/03/2001 00:00:00 10\n"},
+      {"dates.txt", DATES},
+      {"bad dates.txt", "B12 01/03/2001\n"},
+      {"volumes.txt", previous}};
+  ProgramRun run = testing::run_program(files, "flows.txt\nd\ndates.txt\nvolumes.txt\n");
+  EXPECT_EQ(ending(run, 32), " - file volumes.txt written ok.\n");
+  EXPECT_EQ(run.files.size(), files.size());
+  EXPECT_EQ(run.files.at("volumes.txt"), VOLUME_LINE);
+
+  run = testing::run_program(files, "flows.txt\nd\n'bad dates.txt'\nvolumes.txt\n");
+  EXPECT_EQ(ending(run, 53), " Insufficient items on line 1 of file bad dates.txt.\n");
+  EXPECT_EQ(run.files, files);
 }
 
 }  // namespace

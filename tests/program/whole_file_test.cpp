@@ -1,0 +1,187 @@
+// The volume file through the built program: replaced whole by a run that
+// succeeds, left exactly as it was by any other, never the console's own
+// files, never a file a cut name happens to name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/transcript.h"
+
+namespace teklind {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::ProgramSetup;
+
+const std::string SETTINGS = "date = dd/mm/yyyy\n";
+const std::string FLOWS =
+    "B12 01/03/2001 00:00:00 10\n"
+    "B12 01/03/2001 12:00:00 20\n"
+    "B12 02/03/2001 00:00:00 10\n";
+const std::string REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
+const std::string VOLUME =
+    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00      8.750000                    \r\n";
+// What an earlier run left.
+const std::string PREVIOUS = " B12       01/03/2001  06:00:00    01/03/2001  18:00:00    7\r\n";
+
+ProgramSetup setup_with(const std::string& flows, const std::string& dates,
+                        const std::string& replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n") {
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS},
+                 {"flows.txt", flows},
+                 {"dates.txt", dates},
+                 {"volumes.txt", PREVIOUS}};
+  setup.replies = replies;
+  return setup;
+}
+
+// The run left every file it was given as it was, and no other file.
+void expect_files_untouched(const ProgramSetup& setup, const ProgramRun& run,
+                            const std::string& what) {
+  EXPECT_EQ(run.files, setup.files) << what;
+}
+
+TEST(WholeFile, ARunThatFailsLeavesThePreviousFile) {
+  struct Case {
+    const char* what;
+    std::string flows;
+    std::string dates;
+    std::string last_message;
+  };
+  const Case cases[] = {
+      {"a message of the dates file", FLOWS, REQUEST + "B12 01/03/2001\n",
+       " Insufficient items on line 2 of file dates.txt.\n"},
+      {"the site sample line reader's own message", "B12 01/03/2001 00:00:00 ten\n", REQUEST,
+       " Error: cannot read sample value at line 1 of site sample file flows.txt\n"},
+      {"a message of the scan", FLOWS + "B12 01/03/2001\n", REQUEST,
+       " Insufficient entries on line 4 of site sample file flows.txt.\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramSetup setup = setup_with(c.flows, c.dates);
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_TRUE(run.out.ends_with(c.last_message)) << c.what << ":\n" << run.out;
+    EXPECT_EQ(run.status, 0) << c.what;
+    expect_files_untouched(setup, run, c.what);
+  }
+}
+
+TEST(WholeFile, ARunThatSucceedsReplacesItWhole) {
+  const ProgramSetup setup = setup_with(FLOWS, REQUEST);
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_TRUE(run.out.ends_with(" - file volumes.txt written ok.\n")) << run.out;
+  std::map<std::string, std::string> expected = setup.files;
+  expected["volumes.txt"] = VOLUME;
+  EXPECT_EQ(run.files, expected);
+}
+
+TEST(WholeFile, AnExistingFileKeepsItsPermissions) {
+  // The file lies outside the run directory, so that it can be looked at
+  // once the run is over.
+  const testing::TempDir outside;
+  outside.write("volumes.txt", PREVIOUS);
+  const fs::path volumes = outside.path() / "volumes.txt";
+  const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(volumes, kept);
+  if (fs::status(volumes).permissions() != kept) {
+    GTEST_SKIP() << "this system does not keep such permissions";
+  }
+  ProgramSetup setup =
+      setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\n" + volumes.string() + "\n");
+  setup.files.erase("volumes.txt");
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
+  EXPECT_EQ(fs::status(volumes).permissions(), kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+}
+
+TEST(WholeFile, ALinkIsFollowedAndKept) {
+  const testing::TempDir outside;
+  outside.write("volumes.txt", PREVIOUS);
+  const fs::path target = outside.path() / "volumes.txt";
+  ProgramSetup setup = setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\nlink.txt\n");
+  setup.files.erase("volumes.txt");
+  bool linked = true;
+  setup.prepare = [&](const fs::path& dir) {
+    std::error_code no_symlinks;
+    fs::create_symlink(target, dir / "link.txt", no_symlinks);
+    linked = !no_symlinks;
+  };
+  const ProgramRun run = testing::run_program(setup);
+  if (!linked) GTEST_SKIP() << "this system lets no test make a symbolic link";
+  EXPECT_TRUE(run.out.ends_with(" - file link.txt written ok.\n")) << run.out;
+  // The link's target has the new lines; the link itself still leads there.
+  EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
+  EXPECT_EQ(run.files.at("link.txt"), VOLUME);
+  EXPECT_EQ(run.files.size(), setup.files.size() + 1);
+}
+
+TEST(WholeFile, TheNullDeviceIsWrittenDirectly) {
+  const std::string null_device = fs::exists("/dev/null") ? "/dev/null" : "nul";
+  const ProgramSetup setup =
+      setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\n" + null_device + "\n");
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_TRUE(run.out.ends_with(" - file " + null_device + " written ok.\n")) << run.out;
+  EXPECT_EQ(run.err, "");
+  expect_files_untouched(setup, run, null_device);
+}
+
+// A transcript with the lines of wrapped messages joined again.
+std::string unwrapped(std::string text) {
+  for (std::size_t at; (at = text.find("\n   ")) != std::string::npos;) text.erase(at, 4);
+  return text;
+}
+
+TEST(WholeFile, ANameCutAt120CharactersIsNeverOpened) {
+  // The cut name is that of an existing file, which the run must not touch.
+  const std::string old_name = std::string(113, 'x') + "old.txt";
+  const std::string long_name = old_name + ".new";
+  const std::string told =
+      "teklind: the name " + long_name + " is longer than 120 characters; it was not opened\n";
+  struct Case {
+    const char* prompt;
+    std::string replies;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"site sample", long_name + "\nflows.txt\nd\ndates.txt\nvolumes.txt\n",
+       testing::SITE_PROMPT + testing::cannot_open(old_name) + testing::SITE_PROMPT},
+      {"dates", "flows.txt\nd\n" + long_name + "\ndates.txt\nvolumes.txt\n",
+       testing::DATES_PROMPT + testing::cannot_open(old_name) + testing::DATES_PROMPT},
+      {"volume", "flows.txt\nd\ndates.txt\n" + long_name + "\nvolumes.txt\n",
+       testing::VOLUME_PROMPT + " Unable to open file " + old_name + " - try again.\n" +
+           testing::VOLUME_PROMPT},
+  };
+  for (const Case& c : cases) {
+    ProgramSetup setup = setup_with(FLOWS, REQUEST, c.replies);
+    setup.files[old_name] = PREVIOUS;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_NE(unwrapped(run.out).find(c.notice), std::string::npos) << c.prompt << ":\n" << run.out;
+    EXPECT_TRUE(run.out.ends_with(" - file volumes.txt written ok.\n")) << c.prompt;
+    EXPECT_EQ(run.err, told) << c.prompt;
+    EXPECT_EQ(run.files.at(old_name), PREVIOUS) << c.prompt;
+    EXPECT_EQ(run.files.count(long_name), 0u) << c.prompt;
+  }
+}
+
+TEST(WholeFile, TheConsoleFilesAreNeverTheVolumeFile) {
+  // Here standard input, output and error are plain files.
+  if (!fs::exists("/dev/stdin")) GTEST_SKIP() << "no /dev/stdin on this system";
+  for (const std::string name : {"/dev/stdin", "/dev/stdout", "/dev/stderr"}) {
+    const ProgramSetup setup =
+        setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\n" + name + "\nvolumes.txt\n");
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_NE(run.out.find(" File " + name + " is already open  - try again.\n"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with(" - file volumes.txt written ok.\n")) << name;
+  }
+}
+
+}  // namespace
+}  // namespace teklind
