@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
 
@@ -123,6 +124,20 @@ bool open_output_slot(std::int32_t slot, std::string_view name) {
   }
   std::string temporary;
   const int fd = platform::create_beside(target, temporary);
+  if (fd < 0 && kind == platform::NameKind::plain) {
+    // A file the user may write in a directory where no new file may be
+    // made (a shared results folder, say) is still written, in place, as it
+    // always was; but a run that fails then leaves it emptied, so say so.
+    const std::string why = platform::last_error_text();
+    const int in_place = platform::open_file(name, platform::OpenMode::write_replace);
+    if (in_place < 0) {
+      open_failure = platform::last_error_text();
+      return false;
+    }
+    console_warning("cannot make a new file beside " + std::string(name) + " (" + why +
+                    "); it is written in place, and a run that fails leaves it empty");
+    return install(slot, in_place, name);
+  }
   if (fd < 0) {
     open_failure = platform::last_error_text();
     return false;

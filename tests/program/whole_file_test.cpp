@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -99,6 +100,27 @@ TEST(WholeFile, AnExistingFileKeepsItsPermissions) {
   EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
   EXPECT_EQ(fs::status(volumes).permissions(), kept);
   EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+}
+
+TEST(WholeFile, AWritableFileInADirectoryClosedToNewFilesIsWrittenInPlace) {
+  // No file can be made beside it, so it cannot be replaced whole; it is
+  // still written, as it always was, and the user is told what that risks.
+  const testing::TempDir outside;
+  outside.write("volumes.txt", PREVIOUS);
+  const fs::path volumes = outside.path() / "volumes.txt";
+  fs::permissions(outside.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool closed = !std::ofstream(outside.path() / "probe.txt").good();
+  ProgramSetup setup =
+      setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\n" + volumes.string() + "\n");
+  setup.files.erase("volumes.txt");
+  const ProgramRun run = closed ? testing::run_program(setup) : ProgramRun{};
+  fs::permissions(outside.path(), fs::perms::owner_all);
+  if (!closed) GTEST_SKIP() << "this user makes files in a directory without permissions";
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
+  EXPECT_EQ(run.err, "teklind: warning: cannot make a new file beside " + volumes.string() +
+                         " (Permission denied); it is written in place, and a run that fails "
+                         "leaves it empty\n");
 }
 
 TEST(WholeFile, ALinkIsFollowedAndKept) {
