@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -319,6 +321,48 @@ void restore_process() {
   put_back_code_page();
   ::SetConsoleCtrlHandler(on_console_event, FALSE);
   saved_output_code_page = 0;
+}
+
+}  // namespace teklind::platform
+
+namespace teklind::platform {
+
+Family family() { return Family::windows; }
+
+int duplicate_standard_stream(int fd) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail_with(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE self = ::GetCurrentProcess();
+  if (!::DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    fail();
+    return -1;
+  }
+  const int dup = ::_open_osfhandle(reinterpret_cast<intptr_t>(copy),
+                                    (fd == STDIN ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+  if (dup < 0) {
+    fail_with(ERROR_TOO_MANY_OPEN_FILES);
+    ::CloseHandle(copy);
+  }
+  return dup;
+}
+
+std::vector<std::string> arguments_utf8(int argc, char** argv) {
+  // main()'s argv is in the ANSI code page, which cannot hold every name:
+  // the wide command line, split as the C run-time splits it, holds them all.
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide != nullptr && count == argc) {
+    for (int i = 1; i < count; ++i) args.push_back(to_utf8(wide[i]));
+  } else {
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  }
+  if (wide != nullptr) ::LocalFree(wide);
+  return args;
 }
 
 }  // namespace teklind::platform

@@ -18,6 +18,7 @@ struct OpenFile {
   std::string name;
   std::optional<platform::FileIdentity> identity;
   std::unique_ptr<LineReader> reader;  // input files only
+  bool standard_stream = false;        // standard input or output, not a file by name
   ~OpenFile() {
     reader.reset();
     if (fd >= 0) platform::close_file(fd);
@@ -119,7 +120,8 @@ void slot_write(std::int32_t slot, std::string_view text) {
     // for a complete but shorter volume file: a failed run leaves the file
     // empty (a device has nothing to take back).
     const std::string reason = platform::last_error_text();
-    platform::truncate_empty(file.fd);
+    // Standard output may be a file the user appends to: not ours to empty.
+    if (!file.standard_stream) platform::truncate_empty(file.fd);
     write_failed(file, reason);
   }
 }
@@ -154,6 +156,28 @@ void guard_console_files() {
     // null device named as the volume file is no loss.
     if (facts && facts->regular && facts->identity) guarded.push_back(*facts->identity);
   }
+}
+
+}  // namespace teklind
+
+namespace teklind {
+
+bool open_standard_input_slot(std::int32_t slot, std::string_view name, std::string what) {
+  if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  const int fd = platform::duplicate_standard_stream(platform::STDIN);
+  if (fd < 0 || !install(slot, fd, name)) return false;
+  OpenFile& file = open_entry(slot);
+  file.standard_stream = true;
+  file.reader = std::make_unique<LineReader>(fd, false, std::move(what));
+  return true;
+}
+
+bool open_standard_output_slot(std::int32_t slot, std::string_view name) {
+  if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  const int fd = platform::duplicate_standard_stream(platform::STDOUT);
+  if (fd < 0 || !install(slot, fd, name)) return false;
+  open_entry(slot).standard_stream = true;
+  return true;
 }
 
 }  // namespace teklind
