@@ -80,6 +80,11 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
            "B12 01/03/2001 06:00:00 1\nB12 01/03/2001 06:00:00 2\nB12 02/03/2001 00:00:00 1\n"),
        ANSWERS, 1,
        "teklind: File flows.txt is an improper site sample file; check it with BORDMAK."},
+      // Wrapped on two lines by the dialogue, one line here.
+      {"long site identifier",
+       but("dates.txt", "B1234567890 01/03/2001 06:00:00 01/03/2001 18:00:00\n"), ANSWERS, 1,
+       "teklind: Site identifier greater than 10 characters in length at line 1 of file "
+       "dates.txt."},
       {"no settings.fig", no_settings, ANSWERS, 1,
        "teklind: A settings file (settings.fig) was not found in the current directory."},
       {"no date order", but("settings.fig", "date = yyyy/mm/dd\n"), ANSWERS, 1,
