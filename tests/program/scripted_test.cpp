@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/helptext.h"
+#include "files/lineedit.h"
+#include "files/platform.h"
 #include "support/run_program.h"
 #include "support/sample_files.h"
 
@@ -48,6 +51,19 @@ TEST(Scripted, WrittenIsZeroAndSilent) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+}
+
+TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
+  std::vector<std::vector<std::string>> asks = {{"-h"}, {"--help"}};
+  if (platform::family() == platform::Family::windows) asks.push_back({"/?"});
+  for (const auto& args : asks) {
+    ProgramSetup setup;
+    setup.args = args;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.out, help_text(platform::family(), line_editing_built_in())) << args[0];
+    EXPECT_EQ(run.err, "") << args[0];
+  }
 }
 
 // Each way a run from arguments fails: its status and its one line on
