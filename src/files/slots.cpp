@@ -162,22 +162,40 @@ void guard_console_files() {
 
 namespace teklind {
 
+namespace {
+
+// A standard stream is taken whatever it leads to, but a directory: some
+// systems cannot tell the facts of every kind of stream (Wine, of a file the
+// shell redirected), and a stream is no name the volume file could replace.
+bool install_stream(std::int32_t slot, int fd, std::string_view name) {
+  if (fd < 0) return false;
+  const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+  if (facts && facts->directory) {
+    platform::close_file(fd);
+    return false;
+  }
+  auto file = std::make_unique<OpenFile>();
+  file->fd = fd;
+  file->name = std::string(name);
+  if (facts) file->identity = facts->identity;
+  file->standard_stream = true;
+  entry(slot) = std::move(file);
+  return true;
+}
+
+}  // namespace
+
 bool open_standard_input_slot(std::int32_t slot, std::string_view name, std::string what) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
   const int fd = platform::duplicate_standard_stream(platform::STDIN);
-  if (fd < 0 || !install(slot, fd, name)) return false;
-  OpenFile& file = open_entry(slot);
-  file.standard_stream = true;
-  file.reader = std::make_unique<LineReader>(fd, false, std::move(what));
+  if (!install_stream(slot, fd, name)) return false;
+  open_entry(slot).reader = std::make_unique<LineReader>(fd, false, std::move(what));
   return true;
 }
 
 bool open_standard_output_slot(std::int32_t slot, std::string_view name) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
-  const int fd = platform::duplicate_standard_stream(platform::STDOUT);
-  if (fd < 0 || !install(slot, fd, name)) return false;
-  open_entry(slot).standard_stream = true;
-  return true;
+  return install_stream(slot, platform::duplicate_standard_stream(platform::STDOUT), name);
 }
 
 }  // namespace teklind
