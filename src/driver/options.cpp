@@ -13,14 +13,14 @@ namespace {
 
 enum class Option { unit, dates, output, date_order, help, version };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view long_name;
   char short_name;  // 0: none
   bool takes_value;
   Option option;
 };
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr KnownOption OPTIONS[] = {
     {"unit", 'u', true, Option::unit},     {"dates", 'd', true, Option::dates},
     {"output", 'o', true, Option::output}, {"date-order", 0, true, Option::date_order},
     {"help", 'h', false, Option::help},    {"version", 0, false, Option::version},
@@ -82,14 +82,14 @@ class Reader {
   void long_option(std::string_view body, Next next) {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = find_long(name);
-    if (spec == nullptr) return;
-    const std::string shown_name = "--" + std::string(spec->long_name);
-    if (!spec->takes_value) {
+    const KnownOption* known = find_long(name);
+    if (known == nullptr) return;
+    const std::string shown_name = "--" + std::string(known->long_name);
+    if (!known->takes_value) {
       if (equals != std::string_view::npos) {
         return fault("option " + shown_name + " takes no value");
       }
-      return apply(*spec, {}, shown_name);
+      return apply(*known, {}, shown_name);
     }
     std::optional<std::string_view> value;
     if (equals != std::string_view::npos) {
@@ -98,16 +98,16 @@ class Reader {
       value = next();
     }
     if (!value) return fault("option " + shown_name + " needs a value");
-    apply(*spec, *value, shown_name);
+    apply(*known, *value, shown_name);
   }
 
   // An option named by its whole long name, or by a beginning that fits one
   // option alone.
-  const OptionSpec* find_long(std::string_view name) {
-    std::vector<const OptionSpec*> fits;
-    for (const OptionSpec& spec : OPTIONS) {
-      if (spec.long_name == name) return &spec;
-      if (!name.empty() && spec.long_name.starts_with(name)) fits.push_back(&spec);
+  const KnownOption* find_long(std::string_view name) {
+    std::vector<const KnownOption*> fits;
+    for (const KnownOption& known : OPTIONS) {
+      if (known.long_name == name) return &known;
+      if (!name.empty() && known.long_name.starts_with(name)) fits.push_back(&known);
     }
     if (fits.size() == 1) return fits[0];
     const std::string shown_name = quoted("--" + std::string(name));
@@ -115,8 +115,8 @@ class Reader {
       fault("unknown option " + shown_name);
     } else {
       std::string candidates;
-      for (const OptionSpec* spec : fits) {
-        candidates += (candidates.empty() ? "--" : ", --") + std::string(spec->long_name);
+      for (const KnownOption* known : fits) {
+        candidates += (candidates.empty() ? "--" : ", --") + std::string(known->long_name);
       }
       fault("option " + shown_name + " is ambiguous: " + candidates);
     }
@@ -126,14 +126,14 @@ class Reader {
   template <typename Next>
   void short_options(std::string_view letters, Next next) {
     for (std::size_t j = 0; j < letters.size() && !done(); ++j) {
-      const OptionSpec* spec = nullptr;
-      for (const OptionSpec& candidate : OPTIONS) {
-        if (candidate.short_name != 0 && candidate.short_name == letters[j]) spec = &candidate;
+      const KnownOption* known = nullptr;
+      for (const KnownOption& candidate : OPTIONS) {
+        if (candidate.short_name != 0 && candidate.short_name == letters[j]) known = &candidate;
       }
       const std::string shown_name = "-" + std::string(1, letters[j]);
-      if (spec == nullptr) return fault("unknown option " + quoted(shown_name));
-      if (!spec->takes_value) {
-        apply(*spec, {}, shown_name);
+      if (known == nullptr) return fault("unknown option " + quoted(shown_name));
+      if (!known->takes_value) {
+        apply(*known, {}, shown_name);
         continue;
       }
       // The rest of the word is the value, or else the next word.
@@ -144,12 +144,12 @@ class Reader {
         value = next();
       }
       if (!value) return fault("option " + shown_name + " needs a value");
-      return apply(*spec, *value, shown_name);
+      return apply(*known, *value, shown_name);
     }
   }
 
-  void apply(const OptionSpec& spec, std::string_view value, const std::string& shown_name) {
-    switch (spec.option) {
+  void apply(const KnownOption& known, std::string_view value, const std::string& shown_name) {
+    switch (known.option) {
       case Option::help:
         result_.action = CommandLine::Action::help;
         return;
