@@ -53,6 +53,25 @@ TEST(Scripted, WrittenIsZeroAndSilent) {
   EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
 }
 
+TEST(Scripted, NamesWithAccentsAndBlanksComeThroughWhole) {
+  // Quotes and backslashes too, where a name may hold them: they reach the
+  // program through the system's own quoting of arguments.
+  const bool windows = platform::family() == platform::Family::windows;
+  const std::string site = windows ? "d\xC3\xA9"
+                                     "bit  1.txt"
+                                   : "d\xC3\xA9"
+                                     "bit  \"1\".txt";
+  const std::string dates = "dates \xC3\xA9t\xC3\xA9.txt";
+  const std::string volumes = windows ? "vol\xC3\xBBmes.txt" : "vol\xC3\xBBmes\\.txt";
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS}, {site, THREE_SAMPLES}, {dates, ONE_REQUEST}};
+  setup.args = {"-u", "d", "-d", dates, "-o", volumes, site};
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.files.contains(volumes)) << run.err;
+  EXPECT_EQ(run.files.at(volumes), ONE_VOLUME);
+}
+
 TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
   std::vector<std::vector<std::string>> asks = {{"-h"}, {"--help"}};
   if (platform::family() == platform::Family::windows) asks.push_back({"/?"});
