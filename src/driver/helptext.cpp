@@ -16,16 +16,16 @@ writes one line per request of a dates file to a volume file.
 
 Given its answers as arguments, a run asks nothing and writes nothing to the
 console but what went wrong:
-  SITE_SAMPLES           the site sample file; when left out, the one that
-                         files.fig names ("site_sample = NAME")
-  -u, --unit=UNIT        the time unit of its flow rates: s, m, h or d
-  -d, --dates=DATES      the dates file: a site and two date/times per line
-  -o, --output=VOLUMES   the volume file to write (an existing one is
-                         replaced)
-      --date-order=ORDER dmy (day first) or mdy (month first), in place of
-                         settings.fig
-  -h, --help             show this text and exit
-      --version          show the version and exit
+  SITE_SAMPLES             the site sample file; when left out, the one that
+                           files.fig names ("site_sample = NAME")
+  -u, --unit=UNIT          the time unit of its flow rates: s, m, h or d
+  -d, --dates=DATES        the dates file: a site and two date/times per line
+  -o, --output=VOLUMES     the volume file to write (an existing one is
+                           replaced)
+      --date-order=ORDER   dmy (day first) or mdy (month first), in place of
+                           settings.fig
+  -h, --help               show this text and exit
+      --version            show the version and exit
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
 as VOLUMES writes the volume lines to standard output. For example:
 )";
