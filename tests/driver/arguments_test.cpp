@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,6 +169,35 @@ TEST(Arguments, TheAnswersOfARun) {
     EXPECT_EQ(answer.scripted->dates_file, c.dates) << shown;
     EXPECT_EQ(answer.scripted->volume_file, c.volumes) << shown;
     EXPECT_EQ(answer.scripted->date_order, c.order) << shown;
+  }
+}
+
+// Any vector of words gets one answer: a run with its three answers, or a
+// usage error of one printable line, never anything in between.
+TEST(Arguments, RandomWordsGetOneClearAnswer) {
+  const char* const pool[] = {
+      "-u",      "s",         "x",     "-d",     "-o",           "-",   "--",  "--unit",
+      "--unit=", "--dates=d", "--out", "--date", "--date-order", "mdy", "-ud", "-dx",
+      "-h",      "--version", "/?",    "",       "f.txt",        "--=", "-\n", "--help=1",
+      "-uo",     "---",       "--o=-"};
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::vector<const char*> args(random() % 7);
+    for (const char*& arg : args) arg = pool[random() % std::size(pool)];
+    for (const bool windows : {false, true}) {
+      const CommandLine line = read_command_line(args, windows);
+      if (line.action == CommandLine::Action::usage) {
+        EXPECT_FALSE(line.problem.empty());
+        EXPECT_EQ(line.problem.find_first_of("\n\r"), std::string::npos) << line.problem;
+      } else if (line.action == CommandLine::Action::run) {
+        EXPECT_GT(line.answers.factor, 0);
+        EXPECT_FALSE(line.answers.dates_file.empty());
+        EXPECT_FALSE(line.answers.volume_file.empty());
+        EXPECT_FALSE(line.answers.site_sample_file == "-" && line.answers.dates_file == "-");
+      } else {
+        EXPECT_EQ(line.action == CommandLine::Action::dialogue, args.empty());
+      }
+    }
   }
 }
 
