@@ -52,13 +52,12 @@ void refuse_if_open(std::string_view name) {
   error_end();
 }
 
-// Opens an input file, or standard input for "-". `kind` names the file in
-// messages ("dates file"). The site sample file is not checked against the
-// files open, as at its prompt: nothing of the run's is open yet.
-void open_input(const std::string& name, std::string_view kind, bool check_open, FileName& shown,
-                std::int32_t& slot) {
+// Opens an input file, or standard input when `standard`. `kind` names the
+// file in messages ("dates file"). The site sample file is not checked
+// against the files open, as at its prompt: nothing of the run's is open yet.
+void open_input(const std::string& name, bool standard, std::string_view kind, bool check_open,
+                FileName& shown, std::int32_t& slot) {
   slot = FIND_FREE_SLOT();
-  const bool standard = name == STANDARD_STREAM_NAME;
   shown = standard ? STANDARD_INPUT_SHOWN : std::string_view(name);
   const std::string what = std::string(kind) + " " + std::string(shown.trimmed());
   if (standard) {
@@ -99,6 +98,8 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
   FileName site_default;
   READ_FILE_DEFAULTS(unused_grid, &unused_bore, &site_default);
   std::string site = answers.site_sample_file;
+  // Only the command line's "-" is standard input: files.fig names files.
+  const bool site_standard = site == STANDARD_STREAM_NAME;
   if (site.empty()) {
     if (site_default.blank()) usage_end("no site sample file given, and files.fig names none");
     site = site_default.trimmed();
@@ -112,8 +113,9 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
   }
 
   OpenFiles files;
-  open_input(site, "site sample file", false, files.site_name, files.site_slot);
-  open_input(answers.dates_file, "dates file", true, files.dates_name, files.dates_slot);
+  open_input(site, site_standard, "site sample file", false, files.site_name, files.site_slot);
+  open_input(answers.dates_file, answers.dates_file == STANDARD_STREAM_NAME, "dates file", true,
+             files.dates_name, files.dates_slot);
   open_volume(answers.volume_file, files.volume_name, files.volume_slot);
 
   read_dates_file(files.dates_slot, files.dates_name, requests);

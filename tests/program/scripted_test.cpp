@@ -197,6 +197,18 @@ TEST(Scripted, FilesFigNamesTheSiteSampleFileLeftOut) {
   const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+
+  // A name in files.fig is a file's, "-" too: standard input stays the
+  // dates file's.
+  ProgramSetup dash;
+  dash.files = {
+      {"settings.fig", SETTINGS}, {"files.fig", "site_sample = -\n"}, {"-", THREE_SAMPLES}};
+  dash.replies = ONE_REQUEST;
+  dash.pipes = true;
+  dash.args = {"-u", "d", "-d", "-", "-o", "volumes.txt"};
+  const ProgramRun dashed = testing::run_program(dash);
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_EQ(dashed.files.at("volumes.txt"), ONE_VOLUME);
 }
 
 TEST(Scripted, AnInputThatFailsPartWayIsTwo) {
