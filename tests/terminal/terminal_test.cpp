@@ -33,13 +33,15 @@ constexpr bool LINE_EDITING = TEKLIND_TEST_LINE_EDITING;
 class TerminalRun {
  public:
   TerminalRun(const fs::path& dir, std::vector<std::pair<std::string, std::string>> env,
-              std::optional<std::string> piped_replies = std::nullopt) {
+              std::optional<std::string> piped_replies = std::nullopt,
+              const std::vector<std::string>& args = {}) {
     int pipe_fds[2] = {-1, -1};
     if (piped_replies && ::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
-    const std::vector<std::string> command = program_command();
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -267,6 +269,26 @@ TEST_F(Terminal, ProgressLineAppearsAndIsClearedBeforeTheNextLine) {
   // Wiped at the end of the scan: blanks over the whole line, then the
   // success line from its start.
   EXPECT_EQ(out.substr(line_end, success - line_end), "\r" + std::string(line.size(), ' ') + "\r");
+  EXPECT_EQ(read("vol.txt"), piped_volumes("big.txt", flows));
+}
+
+TEST_F(Terminal, ProgressOfAPipedSiteSampleFileTellsTheBytesRead) {
+  // A run from arguments reading the site sample file from a pipe: its size
+  // is not known, so the line tells how much was read, without a share.
+  const std::string flows = long_site_sample_file();
+  TerminalRun run(dir_.path(), {{"TEKLIND_PROGRESS_DELAY_MS", "0"}}, flows,
+                  {"-u", "s", "-d", "dates.txt", "-o", "vol.txt", "-"});
+  EXPECT_EQ(run.finish(), 0) << run.output();
+  const std::string& out = run.output();
+  const std::size_t drawn = out.rfind("\r Reading (standard input): ");
+  ASSERT_NE(drawn, std::string::npos) << out;
+  const std::size_t line_end = out.find('\r', drawn + 1);
+  ASSERT_NE(line_end, std::string::npos) << out;
+  const std::string line = out.substr(drawn + 1, line_end - drawn - 1);
+  EXPECT_EQ(line.find('%'), std::string::npos) << line;
+  EXPECT_NE(line.find("B/s"), std::string::npos) << line;
+  // Wiped at the end of the scan, and nothing else on the terminal.
+  EXPECT_EQ(out.substr(line_end), "\r" + std::string(line.size(), ' ') + "\r");
   EXPECT_EQ(read("vol.txt"), piped_volumes("big.txt", flows));
 }
 
