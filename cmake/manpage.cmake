@@ -12,7 +12,11 @@
 file(READ "${INPUT}" page)
 string(REGEX REPLACE "(\n\\.TH [^\n]*)\"teklind [^\"]*\"" "\\1\"teklind ${VERSION}\"" page "${page}")
 if(NOT OUTPUT MATCHES "\\.html$")
-  file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT "${page}")
+  # Written as it stands: the page's shell examples hold ${...} of their own,
+  # which CONFIGURE would take for CMake variables.
+  file(WRITE "${OUTPUT}.part" "${page}")
+  file(COPY_FILE "${OUTPUT}.part" "${OUTPUT}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${OUTPUT}.part")
   return()
 endif()
 

@@ -4,7 +4,9 @@
 #include <iostream>
 #include <memory>
 #include <new>
-#include <span>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "driver/arguments.h"
 #include "driver/datesfile.h"
@@ -12,6 +14,7 @@
 #include "driver/kernelchoice.h"
 #include "driver/progress.h"
 #include "driver/scan.h"
+#include "driver/scripted.h"
 #include "driver/tables.h"
 #include "driver/volfile.h"
 #include "files/console.h"
@@ -25,8 +28,6 @@
 #include "text/runend.h"
 
 namespace teklind {
-
-namespace {
 
 void compose_memory_message() {
   compose_message({" Cannot allocate sufficient memory to continue ", "execution."});
@@ -45,6 +46,8 @@ void reserve_tables(RequestTable& requests, SampleTable& samples) {
   }
 }
 
+namespace {
+
 // Memory ran out somewhere else than in the table reservation (a read
 // buffer, a message): the run ends as it does when the tables cannot be
 // reserved. What was held is released by now, so the message can be shown.
@@ -61,6 +64,8 @@ int memory_end() {
   }
   return EXIT_NORMAL;
 }
+
+}  // namespace
 
 void read_settings() {
   std::int32_t bad_format = 0;
@@ -79,6 +84,8 @@ void read_settings() {
     error_end();
   }
 }
+
+namespace {
 
 void run(RequestTable& requests, SampleTable& samples) {
   compose_message({" Program TEKLIND calculates the flow volume at different sites ",
@@ -135,16 +142,23 @@ int run_teklind() {
 
 int program_main(int argc, char** argv) {
   platform::prepare_process();
-  const std::span<const char* const> args(argv + 1,
-                                          argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   // Checked first: --version says which kernel runs.
   if (const auto status = force_named_kernel(std::getenv(KERNEL_VARIABLE), std::cerr)) {
     platform::restore_process();
     return *status;
   }
-  if (const auto status = handle_arguments(args, std::cout, std::cerr)) {
+  const std::vector<std::string> words = platform::arguments_utf8(argc, argv);
+  std::vector<const char*> args;
+  for (const std::string& word : words) args.push_back(word.c_str());
+  std::optional<ScriptedAnswers> scripted;
+  if (const auto status = handle_arguments(args, std::cout, std::cerr, scripted)) {
     platform::restore_process();
     return *status;
+  }
+  if (scripted) {
+    const int status = program_scripted(*scripted);
+    platform::restore_process();
+    return status;
   }
   std::ios::sync_with_stdio(false);
   console.out = &std::cout;

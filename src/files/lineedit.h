@@ -34,3 +34,11 @@ class LineEditor {
 std::unique_ptr<LineEditor> make_terminal_editor();
 
 }  // namespace teklind
+
+namespace teklind {
+
+// Whether this build reads a terminal's replies through the editor, so that
+// the help tells of editing keys and Tab only where they work.
+[[nodiscard]] bool line_editing_built_in();
+
+}  // namespace teklind

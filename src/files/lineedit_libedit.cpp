@@ -126,3 +126,9 @@ class LibeditEditor final : public LineEditor {
 std::unique_ptr<LineEditor> make_terminal_editor() { return std::make_unique<LibeditEditor>(); }
 
 }  // namespace teklind
+
+namespace teklind {
+
+bool line_editing_built_in() { return true; }
+
+}  // namespace teklind

@@ -7,3 +7,9 @@ namespace teklind {
 std::unique_ptr<LineEditor> make_terminal_editor() { return nullptr; }
 
 }  // namespace teklind
+
+namespace teklind {
+
+bool line_editing_built_in() { return false; }
+
+}  // namespace teklind

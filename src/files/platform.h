@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace teklind::platform {
 
@@ -136,5 +137,25 @@ namespace teklind::platform {
 
 // True when the descriptor is a pipe (or a socket).
 [[nodiscard]] bool is_pipe(int fd);
+
+}  // namespace teklind::platform
+
+namespace teklind::platform {
+
+// Which family of systems the program runs on, for what it tells its user:
+// the shell syntax, the tools at hand and the conventions of the command line
+// differ.
+enum class Family { posix, windows };
+[[nodiscard]] Family family();
+
+// A second descriptor of standard input or output (STDIN, STDOUT), in binary
+// mode and never inherited, that can be read or written and closed like a
+// file opened by name while the stream itself stays open. Returns -1 with
+// the reason left for last_error_text() when there is none.
+[[nodiscard]] int duplicate_standard_stream(int fd);
+
+// The command-line arguments after the program's name, as UTF-8, however
+// the system handed them to main().
+[[nodiscard]] std::vector<std::string> arguments_utf8(int argc, char** argv);
 
 }  // namespace teklind::platform

@@ -332,3 +332,18 @@ bool is_pipe(int fd) {
 }
 
 }  // namespace teklind::platform
+
+namespace teklind::platform {
+
+Family family() { return Family::posix; }
+
+int duplicate_standard_stream(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
+std::vector<std::string> arguments_utf8(int argc, char** argv) {
+  // The bytes of the arguments are the bytes of the names: taken as they come.
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return args;
+}
+
+}  // namespace teklind::platform

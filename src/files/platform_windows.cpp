@@ -552,3 +552,95 @@ bool is_pipe(int fd) {
 }
 
 }  // namespace teklind::platform
+
+namespace teklind::platform {
+
+Family family() { return Family::windows; }
+
+int duplicate_standard_stream(int fd) {
+  const HANDLE handle = handle_of(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail_with(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE self = ::GetCurrentProcess();
+  if (!::DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    fail();
+    return -1;
+  }
+  const int dup = ::_open_osfhandle(reinterpret_cast<intptr_t>(copy),
+                                    (fd == STDIN ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+  if (dup < 0) {
+    fail_with(ERROR_TOO_MANY_OPEN_FILES);
+    ::CloseHandle(copy);
+  }
+  return dup;
+}
+
+namespace {
+
+// The wide command line split into arguments as the C run-time splits it
+// for argv: arguments between blanks or tabs; double quotes group, and two
+// of them inside a quoted part are one quote; backslashes before a quote are
+// halved, an odd one left making the quote a character of the argument.
+// The program's name is taken whole, to the blank or the closing quote.
+std::vector<std::wstring> split_command_line(const wchar_t* p) {
+  std::vector<std::wstring> args(1);
+  if (*p == L'"') {
+    for (++p; *p != L'\0' && *p != L'"'; ++p) args[0] += *p;
+    if (*p == L'"') ++p;
+  } else {
+    for (; *p != L'\0' && *p != L' ' && *p != L'\t'; ++p) args[0] += *p;
+  }
+  for (;;) {
+    while (*p == L' ' || *p == L'\t') ++p;
+    if (*p == L'\0') return args;
+    std::wstring arg;
+    bool quoted = false;
+    while (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) {
+      if (*p == L'\\') {
+        std::size_t count = 0;
+        for (; *p == L'\\'; ++p) ++count;
+        if (*p != L'"') {
+          arg.append(count, L'\\');
+          continue;
+        }
+        arg.append(count / 2, L'\\');
+        if (count % 2 == 1) {
+          arg += L'"';
+          ++p;
+        }
+      } else if (*p == L'"') {
+        if (quoted && p[1] == L'"') {
+          arg += L'"';
+          p += 2;
+        } else {
+          quoted = !quoted;
+          ++p;
+        }
+      } else {
+        arg += *p++;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> arguments_utf8(int argc, char** argv) {
+  // main()'s argv is in the ANSI code page, which cannot hold every name:
+  // the wide command line holds them all. Should its splitting here not
+  // come to the run-time's count, the run-time's own argv is taken.
+  std::vector<std::string> args;
+  const std::vector<std::wstring> wide = split_command_line(::GetCommandLineW());
+  if (wide.size() == static_cast<std::size_t>(argc)) {
+    for (std::size_t i = 1; i < wide.size(); ++i) args.push_back(to_utf8(wide[i]));
+  } else {
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  }
+  return args;
+}
+
+}  // namespace teklind::platform

@@ -21,6 +21,7 @@ struct OpenFile {
   std::string name;
   std::optional<platform::FileIdentity> identity;
   std::unique_ptr<LineReader> reader;  // input files only
+  bool standard_stream = false;        // standard input or output, not a file by name
   // An output file written beside the file it is to replace: its name, and
   // the name it takes once complete. Until then it is removed at every end.
   std::string temporary;
@@ -190,7 +191,8 @@ void slot_write(std::int32_t slot, std::string_view text) {
     // volume file is removed at the end of the run; one written in place is
     // emptied (a device has nothing to take back).
     const std::string reason = platform::last_error_text();
-    if (file.temporary.empty()) platform::truncate_empty(file.fd);
+    // Standard output may be a file the user appends to: not ours to empty.
+    if (file.temporary.empty() && !file.standard_stream) platform::truncate_empty(file.fd);
     write_failed(file, reason);
   }
 }
@@ -230,6 +232,46 @@ void guard_console_files() {
                               (fd == platform::STDIN && platform::is_terminal(fd));
     if (guarded_kind) guarded.push_back(*facts->identity);
   }
+}
+
+}  // namespace teklind
+
+namespace teklind {
+
+namespace {
+
+// A standard stream is taken whatever it leads to, but a directory: some
+// systems cannot tell the facts of every kind of stream (Wine, of a file the
+// shell redirected), and a stream is no name the volume file could replace.
+bool install_stream(std::int32_t slot, int fd, std::string_view name) {
+  if (fd < 0) return false;
+  const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
+  if (facts && facts->directory) {
+    platform::close_file(fd);
+    return false;
+  }
+  auto file = std::make_unique<OpenFile>();
+  file->fd = fd;
+  file->name = std::string(name);
+  if (facts) file->identity = facts->identity;
+  file->standard_stream = true;
+  entry(slot) = std::move(file);
+  return true;
+}
+
+}  // namespace
+
+bool open_standard_input_slot(std::int32_t slot, std::string_view name, std::string what) {
+  if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  const int fd = platform::duplicate_standard_stream(platform::STDIN);
+  if (!install_stream(slot, fd, name)) return false;
+  open_entry(slot).reader = std::make_unique<LineReader>(fd, false, std::move(what));
+  return true;
+}
+
+bool open_standard_output_slot(std::int32_t slot, std::string_view name) {
+  if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  return install_stream(slot, platform::duplicate_standard_stream(platform::STDOUT), name);
 }
 
 }  // namespace teklind

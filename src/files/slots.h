@@ -69,3 +69,16 @@ void guard_after_close(std::int32_t slot);
 void guard_console_files();
 
 }  // namespace teklind
+
+namespace teklind {
+
+// Standard input on `slot`, read like an input file that `name` stands for in
+// messages; `what` names it in read-failure reports. The stream itself stays
+// open when the slot is closed. Returns false when it cannot be had.
+[[nodiscard]] bool open_standard_input_slot(std::int32_t slot, std::string_view name,
+                                            std::string what);
+// Standard output on `slot`, written like an output file that `name` stands
+// for in reports.
+[[nodiscard]] bool open_standard_output_slot(std::int32_t slot, std::string_view name);
+
+}  // namespace teklind

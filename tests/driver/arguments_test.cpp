@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/buildinfo.h"
+#include "driver/helptext.h"
 #include "scan/kernel.h"
+#include "text/dateorder.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -16,6 +20,7 @@ namespace {
 
 struct Answer {
   std::optional<int> status;
+  std::optional<ScriptedAnswers> scripted;
   std::string out;
   std::string err;
 };
@@ -24,15 +29,16 @@ Answer handle(std::vector<const char*> args) {
   std::ostringstream out;
   std::ostringstream err;
   Answer answer;
-  answer.status = handle_arguments(args, out, err);
+  answer.status = handle_arguments(args, out, err, answer.scripted);
   answer.out = out.str();
   answer.err = err.str();
   return answer;
 }
 
-TEST(Arguments, NoneLetsTheRunGoOn) {
+TEST(Arguments, NoneLeadsToTheDialogue) {
   const Answer answer = handle({});
   EXPECT_FALSE(answer.status.has_value());
+  EXPECT_FALSE(answer.scripted.has_value());
   EXPECT_EQ(answer.out + answer.err, "");
 }
 
@@ -64,49 +70,238 @@ TEST(Arguments, VersionTextNamesTheCommitOfABuildBetweenReleases) {
   for (const Case& c : cases) EXPECT_EQ(version_text("1.1.0", c.commit, c.editor), c.text);
 }
 
-TEST(Arguments, HelpTellsHowToAnswerAndScriptARun) {
-  const Answer answer = handle({"--help"});
-  EXPECT_EQ(answer.status, EXIT_NORMAL);
-  EXPECT_EQ(answer.err, "");
-  for (const char* part :
-       {"Usage: teklind\n", "settings.fig", "files.fig", "site sample file", "s, m, h or d",
-        "dates file", "volume file", "printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind",
-        "  64   ", "man teklind"}) {
-    EXPECT_NE(answer.out.find(part), std::string::npos) << part;
-  }
-  std::istringstream lines(answer.out);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79U) << line;
-}
-
-TEST(Arguments, AnythingElseIsRefusedOnOneLine) {
+// Every argument vector that ends before a run: its exit status and the
+// line on standard error (none for an answer on standard output).
+TEST(Arguments, WhatEndsBeforeARun) {
   struct Case {
     std::vector<const char*> args;
-    std::string report;
+    int status;
+    std::string err;
   };
-  const std::string advice = "' (teklind takes no arguments; see 'teklind --help')\n";
+  const std::string see = " (see 'teklind --help')\n";
   const Case cases[] = {
-      {{"flows.txt"}, "teklind: unknown argument 'flows.txt" + advice},
-      {{"-h"}, "teklind: unknown argument '-h" + advice},
-      {{"--help", "x"}, "teklind: unexpected argument 'x" + advice},
-      {{"--version", "--help"}, "teklind: unexpected argument '--help" + advice},
-      {{""}, "teklind: unknown argument '" + advice},
-      {{"a\nb\x1b"}, "teklind: unknown argument 'a?b?" + advice},
+      {{"-h"}, EXIT_NORMAL, ""},
+      {{"--help", "x"}, EXIT_NORMAL, ""},
+      {{"--he"}, EXIT_NORMAL, ""},
+      {{"-u", "s", "--help", "--bogus"}, EXIT_NORMAL, ""},
+      {{"--version", "--help"}, EXIT_NORMAL, ""},
+      {{"--bogus", "--help"}, EXIT_USAGE, "teklind: unknown option '--bogus'" + see},
+      {{"flows.txt"}, EXIT_USAGE, "teklind: missing --unit, --dates and --output" + see},
+      {{"-u", "s", "flows.txt"}, EXIT_USAGE, "teklind: missing --dates and --output" + see},
+      {{"-u", "s", "-d", "d.txt"}, EXIT_USAGE, "teklind: missing --output" + see},
+      {{"--"}, EXIT_USAGE, "teklind: missing --unit, --dates and --output" + see},
+      {{"-x"}, EXIT_USAGE, "teklind: unknown option '-x'" + see},
+      {{"-hx"}, EXIT_NORMAL, ""},
+      {{"-xh"}, EXIT_USAGE, "teklind: unknown option '-x'" + see},
+      {{"--date", "dmy"},
+       EXIT_USAGE,
+       "teklind: option '--date' is ambiguous: --dates, --date-order" + see},
+      {{"--help=yes"}, EXIT_USAGE, "teklind: option --help takes no value" + see},
+      {{"-u"}, EXIT_USAGE, "teklind: option -u needs a value" + see},
+      {{"-d", "d.txt", "--unit"}, EXIT_USAGE, "teklind: option --unit needs a value" + see},
+      {{"-u", "s", "-u", "s"}, EXIT_USAGE, "teklind: option -u given more than once" + see},
+      {{"-us", "--unit=h"}, EXIT_USAGE, "teklind: option --unit given more than once" + see},
+      {{"-o", "a", "--out", "b"},
+       EXIT_USAGE,
+       "teklind: option --output given more than once" + see},
+      {{"--date-order=dmy", "--date-order", "mdy"},
+       EXIT_USAGE,
+       "teklind: option --date-order given more than once" + see},
+      {{"a.txt", "b.txt"},
+       EXIT_USAGE,
+       "teklind: more than one site sample file: 'a.txt' and 'b.txt'" + see},
+      {{"-u", "x"}, EXIT_USAGE, "teklind: time unit 'x' is none of s, m, h and d" + see},
+      {{"-u", "sec"}, EXIT_USAGE, "teklind: time unit 'sec' is none of s, m, h and d" + see},
+      {{"--date-order=ymd"}, EXIT_USAGE, "teklind: date order 'ymd' is neither dmy nor mdy" + see},
+      {{"--dates="}, EXIT_USAGE, "teklind: option --dates needs a file name" + see},
+      {{"-o", ""}, EXIT_USAGE, "teklind: option -o needs a file name" + see},
+      {{""}, EXIT_USAGE, "teklind: the site sample file's name is empty" + see},
+      {{"-u", "s", "-d", "-", "-o", "v.txt", "-"},
+       EXIT_USAGE,
+       "teklind: standard input ('-') can be the site sample file or the dates file, not both" +
+           see},
+      {{"a\nb\x1b", "c"},
+       EXIT_USAGE,
+       "teklind: more than one site sample file: 'a?b?' and 'c'" + see},
+      {{"--\x7f"}, EXIT_USAGE, "teklind: unknown option '--?'" + see},
   };
   for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" [") + arg + "]";
     const Answer answer = handle(c.args);
-    EXPECT_EQ(answer.status, EXIT_USAGE) << c.report;
-    EXPECT_EQ(answer.out, "");
-    EXPECT_EQ(answer.err, c.report);
+    EXPECT_EQ(answer.status, c.status) << shown;
+    EXPECT_EQ(answer.err, c.err) << shown;
+    EXPECT_FALSE(answer.scripted.has_value()) << shown;
+    if (c.status == EXIT_USAGE) {
+      EXPECT_EQ(answer.out, "") << shown;
+    }
+  }
+}
+
+TEST(Arguments, ALongFileNameIsRefusedRatherThanCut) {
+  const std::string name(121, 'n');
+  const Answer answer = handle({"-u", "s", "-d", name.c_str(), "-o", "v.txt", "f.txt"});
+  EXPECT_EQ(answer.status, EXIT_USAGE);
+  EXPECT_EQ(answer.err.rfind("teklind: file name longer than 120 characters: 'nnn", 0), 0U);
+  const std::string longest(120, 'n');
+  EXPECT_TRUE(handle({"-u", "s", "-d", longest.c_str(), "-o", "v.txt"}).scripted.has_value());
+}
+
+// Argument vectors that make a run, and the answers read from them.
+TEST(Arguments, TheAnswersOfARun) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string site;
+    double factor;
+    std::string dates;
+    std::string volumes;
+    std::int32_t order;
+  };
+  const Case cases[] = {
+      {{"--unit", "s", "--dates", "d.txt", "--output", "v.txt", "f.txt"},
+       "f.txt",
+       86400,
+       "d.txt",
+       "v.txt",
+       0},
+      {{"f.txt", "-u", "M", "-d", "d.txt", "-o", "v.txt"}, "f.txt", 1440, "d.txt", "v.txt", 0},
+      {{"--unit=h", "--dates=d=1.txt", "--output=v.txt"}, "", 24, "d=1.txt", "v.txt", 0},
+      {{"-ud", "-dd.txt", "-o-", "-"}, "-", 1, "d.txt", "-", 0},
+      {{"-u", "s", "-d", "-", "-o", "-", "--date-order", "mdy", "f.txt"},
+       "f.txt",
+       86400,
+       "-",
+       "-",
+       MONTH_FIRST},
+      {{"--un", "s", "--dates", "d.txt", "--o", "v.txt", "--date-o=DMY"},
+       "",
+       86400,
+       "d.txt",
+       "v.txt",
+       DAY_FIRST},
+      {{"-u", "s", "-d", "d.txt", "-o", "v.txt", "--", "-h"}, "-h", 86400, "d.txt", "v.txt", 0},
+      {{"-u", "s", "-d", "--", "-o", "-u", "--", "--"}, "--", 86400, "--", "-u", 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" [") + arg + "]";
+    const Answer answer = handle(c.args);
+    EXPECT_FALSE(answer.status.has_value()) << shown << answer.err;
+    ASSERT_TRUE(answer.scripted.has_value()) << shown;
+    EXPECT_EQ(answer.scripted->site_sample_file, c.site) << shown;
+    EXPECT_EQ(answer.scripted->factor, c.factor) << shown;
+    EXPECT_EQ(answer.scripted->dates_file, c.dates) << shown;
+    EXPECT_EQ(answer.scripted->volume_file, c.volumes) << shown;
+    EXPECT_EQ(answer.scripted->date_order, c.order) << shown;
+  }
+}
+
+// Any vector of words gets one answer: a run with its three answers, or a
+// usage error of one printable line, never anything in between.
+TEST(Arguments, RandomWordsGetOneClearAnswer) {
+  const char* const pool[] = {
+      "-u",      "s",         "x",     "-d",     "-o",           "-",   "--",  "--unit",
+      "--unit=", "--dates=d", "--out", "--date", "--date-order", "mdy", "-ud", "-dx",
+      "-h",      "--version", "/?",    "",       "f.txt",        "--=", "-\n", "--help=1",
+      "-uo",     "---",       "--o=-"};
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::vector<const char*> args(random() % 7);
+    for (const char*& arg : args) arg = pool[random() % std::size(pool)];
+    for (const bool windows : {false, true}) {
+      const CommandLine line = read_command_line(args, windows);
+      if (line.action == CommandLine::Action::usage) {
+        EXPECT_FALSE(line.problem.empty());
+        EXPECT_EQ(line.problem.find_first_of("\n\r"), std::string::npos) << line.problem;
+      } else if (line.action == CommandLine::Action::run) {
+        EXPECT_GT(line.answers.factor, 0);
+        EXPECT_FALSE(line.answers.dates_file.empty());
+        EXPECT_FALSE(line.answers.volume_file.empty());
+        EXPECT_FALSE(line.answers.site_sample_file == "-" && line.answers.dates_file == "-");
+      } else {
+        EXPECT_EQ(line.action == CommandLine::Action::dialogue, args.empty());
+      }
+    }
+  }
+}
+
+TEST(Arguments, SlashQuestionMarkIsHelpOnWindowsOnly) {
+  EXPECT_EQ(read_command_line(std::vector<const char*>{"/?"}, true).action,
+            CommandLine::Action::help);
+  const CommandLine posix = read_command_line(std::vector<const char*>{"/?"}, false);
+  EXPECT_EQ(posix.action, CommandLine::Action::usage);
+  EXPECT_EQ(posix.problem, "missing --unit, --dates and --output");
+  // After "--" it is a file name on Windows too.
+  const CommandLine named = read_command_line(
+      std::vector<const char*>{"-u", "s", "-d", "d", "-o", "v", "--", "/?"}, true);
+  EXPECT_EQ(named.action, CommandLine::Action::run);
+  EXPECT_EQ(named.answers.site_sample_file, "/?");
+}
+
+// The help of each system and build: what it must tell, and what it must
+// not promise where it does not hold.
+TEST(Arguments, HelpTellsTheWaysOfItsSystem) {
+  struct Case {
+    platform::Family family;
+    bool editing;
+    std::vector<std::string> has;
+    std::vector<std::string> lacks;
+  };
+  const std::vector<std::string> both = {
+      "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n",
+      "-u, --unit=UNIT",
+      "-d, --dates=DATES",
+      "-o, --output=VOLUMES",
+      "--date-order=ORDER",
+      "-h, --help",
+      "settings.fig",
+      "files.fig",
+      "s, m, h or d",
+      "teklind -u s -d dates.txt -o volumes.txt flows.txt\n",
+      "  0    ",
+      "  1    ",
+      "  2    ",
+      "  3    ",
+      "  64   ",
+      "  128+N",
+  };
+  const Case cases[] = {
+      {platform::Family::posix,
+       true,
+       {"printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind\n", "Tab completes",
+        "zcat flows.txt.gz | teklind -u h -d dates.txt -o - - > volumes.txt\n", "man teklind"},
+       {"/?", "type ", "README.md"}},
+      {platform::Family::posix,
+       false,
+       {"printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind\n", "man teklind"},
+       {"Tab", "edited"}},
+      {platform::Family::windows,
+       false,
+       {"teklind -h | --help | /? | --version\n", "teklind < answers.txt\n",
+        "type flows.txt | teklind -u h -d dates.txt -o - - > volumes.txt\n", "README.md"},
+       {"printf", "Tab", "man ", "zcat", "edited"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = help_text(c.family, c.editing);
+    std::vector<std::string> has = both;
+    has.insert(has.end(), c.has.begin(), c.has.end());
+    for (const std::string& part : has) EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const std::string& part : c.lacks) EXPECT_EQ(text.find(part), std::string::npos) << part;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79U) << line;
   }
 }
 
 TEST(Arguments, AnAnswerThatCannotBeWrittenFails) {
-  std::ostringstream out;
-  std::ostringstream err;
-  out.setstate(std::ios::badbit);
-  const std::vector<const char*> args = {"--version"};
-  EXPECT_EQ(handle_arguments(args, out, err), EXIT_OUTPUT_FAILED);
-  EXPECT_EQ(err.str(), "teklind: cannot write to the console\n");
+  for (const char* asked : {"--version", "--help"}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);
+    const std::vector<const char*> args = {asked};
+    std::optional<ScriptedAnswers> scripted;
+    EXPECT_EQ(handle_arguments(args, out, err, scripted), EXIT_OUTPUT_FAILED);
+    EXPECT_EQ(err.str(), "teklind: cannot write to the console\n");
+  }
 }
 
 }  // namespace

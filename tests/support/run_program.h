@@ -32,6 +32,10 @@ struct ProgramSetup {
   std::vector<std::string> args;                         // command-line arguments after the name
   std::vector<std::pair<std::string, std::string>> env;  // set for the run
   bool no_input = false;                                 // standard input is the null device
+  // Standard input and output are pipes: the test writes the replies into
+  // one while the program runs and reads its output from the other, so that
+  // the program sees streams of no known size, as from zcat.
+  bool pipes = false;
   StdoutKind stdout_kind = StdoutKind::Captured;
   // With Captured: the largest file the program may write, as on a disk
   // that fills up; writes beyond it fail. It holds for every file the

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "support/launch.h"
@@ -70,6 +73,18 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
   // already finds no reader.
   if (setup.stdout_kind == StdoutKind::ClosedPipe) ::close(pipe_fds[0]);
 
+  // Piped: never inherited by the program but through its standard streams,
+  // so that the input's end reaches it when the writer here closes its end.
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  if (setup.pipes) {
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    // A program that stops reading early must not take the tests down.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -89,8 +104,8 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
     }
     const int err = ::open(paths.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(127);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
+    ::dup2(setup.pipes ? in_pipe[0] : in, 0);
+    ::dup2(setup.pipes ? out_pipe[1] : out, 1);
     ::dup2(err, 2);
     if (setup.file_size_limit) {
       // A write past the limit raises SIGXFSZ, whose default kills the
@@ -108,6 +123,30 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
     ::_exit(127);
   }
   if (setup.stdout_kind == StdoutKind::ClosedPipe) ::close(pipe_fds[1]);
+  if (setup.pipes) {
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    std::thread writer([&setup, fd = in_pipe[1]] {
+      std::string_view rest = setup.replies;
+      while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program has stopped reading
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+    });
+    std::ofstream output(paths.output, std::ios::binary);
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      output.write(buffer, n);
+    }
+    ::close(out_pipe[0]);
+    writer.join();
+  }
 
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0) {

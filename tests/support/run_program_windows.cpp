@@ -10,8 +10,10 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,88 @@ std::wstring environment_with(const std::vector<std::pair<std::string, std::stri
   return block;
 }
 
+// A pipe whose one end the program inherits as a standard stream; the other
+// end stays here alone, so that closing it here ends the stream there.
+struct Pipe {
+  HANDLE read = INVALID_HANDLE_VALUE;
+  HANDLE write = INVALID_HANDLE_VALUE;
+  explicit Pipe(bool program_reads) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!::CreatePipe(&read, &write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    ::SetHandleInformation(program_reads ? write : read, HANDLE_FLAG_INHERIT, 0);
+  }
+};
+
+HANDLE start(const ProgramSetup& setup, const LaunchPaths& paths, HANDLE in, HANDLE out,
+             HANDLE err) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring command = L"\"" + PROGRAM.wstring() + L"\"";
+  for (const std::string& argument : setup.args) append_argument(command, wide(argument));
+  std::wstring environment = environment_with(setup.env);
+  PROCESS_INFORMATION process{};
+  // Under Wine a start now and then fails for no reason of the program's
+  // (seen once in some thousand starts while other tests start theirs): a
+  // few more tries tell that from a program that cannot be started at all.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE,
+                         CREATE_UNICODE_ENVIRONMENT, environment.data(), paths.work.c_str(),
+                         &startup, &process)) {
+      error = 0;
+      break;
+    }
+    error = ::GetLastError();
+    ::Sleep(200);
+  }
+  if (error != 0) {
+    throw std::runtime_error("CreateProcessW failed for " + PROGRAM.string() + " (error " +
+                             std::to_string(error) + ")");
+  }
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int finish(HANDLE process) {
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process, &status);
+  ::CloseHandle(process);
+  return static_cast<int>(status);
+}
+
+int launch_piped(const ProgramSetup& setup, const LaunchPaths& paths) {
+  const Inherited err = Inherited::open(paths.errors, true);
+  Pipe input(true);
+  Pipe output(false);
+  const HANDLE process = start(setup, paths, input.read, output.write, err.get());
+  ::CloseHandle(input.read);
+  ::CloseHandle(output.write);
+  std::thread writer([&setup, handle = input.write] {
+    std::string_view rest = setup.replies;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 16));
+      if (!::WriteFile(handle, rest.data(), wanted, &written, nullptr) || written == 0) break;
+      rest.remove_prefix(written);
+    }
+    ::CloseHandle(handle);
+  });
+  std::ofstream out(paths.output, std::ios::binary);
+  char buffer[65536];
+  DWORD count = 0;
+  while (::ReadFile(output.read, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+    out.write(buffer, count);
+  }
+  ::CloseHandle(output.read);
+  writer.join();
+  return finish(process);
+}
+
 }  // namespace
 
 std::vector<std::string> program_command() { return {PROGRAM.string()}; }
@@ -120,6 +204,7 @@ bool open_pipe(int& read_end, int& write_end) {
 }
 
 int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
+  if (setup.pipes) return launch_piped(setup, paths);
   const Inherited in = Inherited::open(setup.no_input ? "NUL" : paths.input, false);
   const Inherited err = Inherited::open(paths.errors, true);
   HANDLE out_handle = INVALID_HANDLE_VALUE;
@@ -140,40 +225,8 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
                             ? Inherited::open(paths.output, true)
                             : Inherited(out_handle);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in.get();
-  startup.hStdOutput = out.get();
-  startup.hStdError = err.get();
-  std::wstring command = L"\"" + PROGRAM.wstring() + L"\"";
-  for (const std::string& argument : setup.args) append_argument(command, wide(argument));
-  std::wstring environment = environment_with(setup.env);
-  PROCESS_INFORMATION process{};
-  // Under Wine a start now and then fails for no reason of the program's
-  // (seen once in some thousand starts while other tests start theirs): a
-  // few more tries tell that from a program that cannot be started at all.
-  DWORD error = 0;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (::CreateProcessW(PROGRAM.c_str(), command.data(), nullptr, nullptr, TRUE,
-                         CREATE_UNICODE_ENVIRONMENT, environment.data(), paths.work.c_str(),
-                         &startup, &process)) {
-      error = 0;
-      break;
-    }
-    error = ::GetLastError();
-    ::Sleep(200);
-  }
-  if (error != 0) {
-    throw std::runtime_error("CreateProcessW failed for " + PROGRAM.string() + " (error " +
-                             std::to_string(error) + ")");
-  }
-  ::CloseHandle(process.hThread);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 0;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  ::CloseHandle(process.hProcess);
-  return static_cast<int>(status);
+  const HANDLE process = start(setup, paths, in.get(), out.get(), err.get());
+  return finish(process);
 }
 
 }  // namespace teklind::testing

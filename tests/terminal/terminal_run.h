@@ -29,14 +29,15 @@ class TerminalRun {
  public:
   TerminalRun(const std::filesystem::path& dir,
               std::vector<std::pair<std::string, std::string>> env,
-              std::optional<std::string> piped_replies = std::nullopt,
-              unsigned short columns = 80) {
+              std::optional<std::string> piped_replies = std::nullopt, unsigned short columns = 80,
+              const std::vector<std::string>& args = {}) {
     int pipe_fds[2] = {-1, -1};
     if (piped_replies && ::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     winsize size{};
     size.ws_row = 24;
     size.ws_col = columns;
-    const std::vector<std::string> command = program_command();
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);

@@ -203,6 +203,26 @@ TEST_F(Terminal, ProgressLineFitsANarrowTerminal) {
   EXPECT_EQ(read("vol.txt"), piped_volumes("samples.txt", flows));
 }
 
+TEST_F(Terminal, ProgressOfAPipedSiteSampleFileTellsTheBytesRead) {
+  // A run from arguments reading the site sample file from a pipe: its size
+  // is not known, so the line tells how much was read, without a share.
+  const std::string flows = long_site_sample_file();
+  TerminalRun run(dir_.path(), {{"TEKLIND_PROGRESS_DELAY_MS", "0"}}, flows, 80,
+                  {"-u", "s", "-d", "dates.txt", "-o", "vol.txt", "-"});
+  EXPECT_EQ(run.finish(), 0) << run.output();
+  const std::string& out = run.output();
+  const std::size_t drawn = out.rfind("\r Reading (standard input): ");
+  ASSERT_NE(drawn, std::string::npos) << out;
+  const std::size_t line_end = out.find('\r', drawn + 1);
+  ASSERT_NE(line_end, std::string::npos) << out;
+  const std::string line = out.substr(drawn + 1, line_end - drawn - 1);
+  EXPECT_EQ(line.find('%'), std::string::npos) << line;
+  EXPECT_NE(line.find("B/s"), std::string::npos) << line;
+  // Wiped at the end of the scan, and nothing else on the terminal.
+  EXPECT_EQ(out.substr(line_end), "\r" + std::string(line.size(), ' ') + "\r");
+  EXPECT_EQ(read("vol.txt"), piped_volumes("big.txt", flows));
+}
+
 TEST_F(Terminal, PipedRepliesAtATerminalGoStraightToTheDialogue) {
   write("flows_of_2001.txt", FLOWS);
   // The tab is a separator of the reply, not a completion: "flows_o" is

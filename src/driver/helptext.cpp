@@ -1,0 +1,80 @@
+#include "driver/helptext.h"
+
+namespace teklind {
+
+std::string help_text(platform::Family family, bool line_editing) {
+  const bool windows = family == platform::Family::windows;
+  std::string text;
+  text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n";
+  text += "       teklind\n";
+  text += windows ? "       teklind -h | --help | /? | --version\n"
+                  : "       teklind -h | --help | --version\n";
+  text += R"(
+teklind calculates the volume of flow that passed each of a number of sites
+between two date/times, from a site sample file of flow-rate samples, and
+writes one line per request of a dates file to a volume file.
+
+Given its answers as arguments, a run asks nothing and writes nothing to the
+console but what went wrong:
+  SITE_SAMPLES             the site sample file; when left out, the one that
+                           files.fig names ("site_sample = NAME")
+  -u, --unit=UNIT          the time unit of its flow rates: s, m, h or d
+  -d, --dates=DATES        the dates file: a site and two date/times per line
+  -o, --output=VOLUMES     the volume file to write (an existing one is
+                           replaced)
+      --date-order=ORDER   dmy (day first) or mdy (month first), in place of
+                           settings.fig
+  -h, --help               show this text and exit
+      --version            show the version and exit
+"-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
+as VOLUMES writes the volume lines to standard output. For example:
+)";
+  text += windows ? R"(  teklind -u s -d dates.txt -o volumes.txt flows.txt
+  type flows.txt | teklind -u h -d dates.txt -o - - > volumes.txt
+)"
+                  : R"(  teklind -u s -d dates.txt -o volumes.txt flows.txt
+  zcat flows.txt.gz | teklind -u h -d dates.txt -o - - > volumes.txt
+)";
+  text += R"(
+Without arguments it asks four questions, one reply per line:
+  1. the site sample file (an empty reply takes the one files.fig names);
+  2. the time unit of its flow rates: s, m, h or d;
+  3. the dates file;
+  4. the volume file to write.
+A reply "e" steps back one question; at the first it ends the run.
+)";
+  text += windows ? R"(The replies can come from a file instead, one per line:
+  teklind < answers.txt
+)"
+                  : R"(The replies can be piped instead, one per line:
+  printf '%s\n' flows.txt s dates.txt volumes.txt | teklind
+)";
+  if (line_editing) {
+    text += R"(At a terminal the replies can be edited: Tab completes file names, and the
+Up and Down keys recall the replies given earlier in this run.
+)";
+  }
+  text += R"(
+Both ways read settings.fig in the current directory ("date = dd/mm/yyyy"
+or "date = mm/dd/yyyy"), which --date-order makes unneeded. A long scan of
+the site sample file shows its progress on standard error, where that is a
+console.
+
+Exit status:
+  0    the volume file written; without arguments, also every other end
+       the program foresees (a message that ended the run, an escape)
+  1    with arguments: a message about the input ended the run, shown on
+       standard error as "teklind: MESSAGE"
+  2    a reply or an input file could not be read
+  3    the console or the volume file could not be written
+  64   a usage error on the command line
+  100  a line of a message could not be written
+  128+N  the run was ended by signal N (130: Ctrl-C)
+
+)";
+  text += windows ? "The whole dialogue, the file formats and every message: README.md\n"
+                  : "The whole dialogue, the file formats and every message: man teklind\n";
+  return text;
+}
+
+}  // namespace teklind

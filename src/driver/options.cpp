@@ -1,0 +1,275 @@
+#include "driver/options.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "files/openin.h"
+#include "text/dateorder.h"
+
+namespace teklind {
+
+namespace {
+
+enum class Option { unit, dates, output, date_order, help, version };
+
+struct KnownOption {
+  std::string_view long_name;
+  char short_name;  // 0: none
+  bool takes_value;
+  Option option;
+};
+
+constexpr KnownOption OPTIONS[] = {
+    {"unit", 'u', true, Option::unit},     {"dates", 'd', true, Option::dates},
+    {"output", 'o', true, Option::output}, {"date-order", 0, true, Option::date_order},
+    {"help", 'h', false, Option::help},    {"version", 0, false, Option::version},
+};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = lower(c);
+  return result;
+}
+
+std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
+
+// The reading of one command line: each method that meets a fault records
+// it and returns false, and the first fault is the one reported.
+class Reader {
+ public:
+  explicit Reader(bool windows) : windows_(windows) {}
+
+  CommandLine read(std::span<const char* const> args) {
+    std::vector<std::string_view> words;
+    for (const char* arg : args) words.emplace_back(arg != nullptr ? arg : "");
+    bool options_ended = false;
+    for (std::size_t i = 0; i < words.size() && !done(); ++i) {
+      const std::string_view word = words[i];
+      const auto next = [&]() -> std::optional<std::string_view> {
+        if (i + 1 >= words.size()) return std::nullopt;
+        return words[++i];
+      };
+      if (options_ended || word == STANDARD_STREAM_NAME || !word.starts_with('-')) {
+        if (windows_ && !options_ended && word == "/?") {
+          result_.action = CommandLine::Action::help;
+        } else {
+          operand(word);
+        }
+      } else if (word == "--") {
+        options_ended = true;
+      } else if (word.starts_with("--")) {
+        long_option(word.substr(2), next);
+      } else {
+        short_options(word.substr(1), next);
+      }
+    }
+    if (!done()) check_complete();
+    return result_;
+  }
+
+ private:
+  bool done() const { return result_.action != CommandLine::Action::run; }
+
+  void fault(std::string problem) {
+    result_.action = CommandLine::Action::usage;
+    result_.problem = std::move(problem);
+  }
+
+  template <typename Next>
+  void long_option(std::string_view body, Next next) {
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const KnownOption* known = find_long(name);
+    if (known == nullptr) return;
+    const std::string shown_name = "--" + std::string(known->long_name);
+    if (!known->takes_value) {
+      if (equals != std::string_view::npos) {
+        return fault("option " + shown_name + " takes no value");
+      }
+      return apply(*known, {}, shown_name);
+    }
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) {
+      value = body.substr(equals + 1);
+    } else {
+      value = next();
+    }
+    if (!value) return fault("option " + shown_name + " needs a value");
+    apply(*known, *value, shown_name);
+  }
+
+  // An option named by its whole long name, or by a beginning that fits one
+  // option alone.
+  const KnownOption* find_long(std::string_view name) {
+    std::vector<const KnownOption*> fits;
+    for (const KnownOption& known : OPTIONS) {
+      if (known.long_name == name) return &known;
+      if (!name.empty() && known.long_name.starts_with(name)) fits.push_back(&known);
+    }
+    if (fits.size() == 1) return fits[0];
+    const std::string shown_name = quoted("--" + std::string(name));
+    if (fits.empty()) {
+      fault("unknown option " + shown_name);
+    } else {
+      std::string candidates;
+      for (const KnownOption* known : fits) {
+        candidates += (candidates.empty() ? "--" : ", --") + std::string(known->long_name);
+      }
+      fault("option " + shown_name + " is ambiguous: " + candidates);
+    }
+    return nullptr;
+  }
+
+  template <typename Next>
+  void short_options(std::string_view letters, Next next) {
+    for (std::size_t j = 0; j < letters.size() && !done(); ++j) {
+      const KnownOption* known = nullptr;
+      for (const KnownOption& candidate : OPTIONS) {
+        if (candidate.short_name != 0 && candidate.short_name == letters[j]) known = &candidate;
+      }
+      const std::string shown_name = "-" + std::string(1, letters[j]);
+      if (known == nullptr) return fault("unknown option " + quoted(shown_name));
+      if (!known->takes_value) {
+        apply(*known, {}, shown_name);
+        continue;
+      }
+      // The rest of the word is the value, or else the next word.
+      std::optional<std::string_view> value;
+      if (j + 1 < letters.size()) {
+        value = letters.substr(j + 1);
+      } else {
+        value = next();
+      }
+      if (!value) return fault("option " + shown_name + " needs a value");
+      return apply(*known, *value, shown_name);
+    }
+  }
+
+  void apply(const KnownOption& known, std::string_view value, const std::string& shown_name) {
+    switch (known.option) {
+      case Option::help:
+        result_.action = CommandLine::Action::help;
+        return;
+      case Option::version:
+        result_.action = CommandLine::Action::version;
+        return;
+      case Option::unit:
+        if (!first_time(unit_given_, shown_name)) return;
+        return unit(value);
+      case Option::date_order:
+        if (!first_time(order_given_, shown_name)) return;
+        return order(value);
+      case Option::dates:
+        if (!first_time(dates_given_, shown_name)) return;
+        return file_name(result_.answers.dates_file, value, shown_name);
+      case Option::output:
+        if (!first_time(output_given_, shown_name)) return;
+        return file_name(result_.answers.volume_file, value, shown_name);
+    }
+  }
+
+  // An answer is given once: a second one, even the same, is a mistake in
+  // the script, and taking either would hide it.
+  bool first_time(bool& given, const std::string& shown_name) {
+    if (given) {
+      fault("option " + shown_name + " given more than once");
+      return false;
+    }
+    given = true;
+    return true;
+  }
+
+  void unit(std::string_view value) {
+    const std::string u = lowered(value);
+    if (u == "s") {
+      result_.answers.factor = 86400;
+    } else if (u == "m") {
+      result_.answers.factor = 1440;
+    } else if (u == "h") {
+      result_.answers.factor = 24;
+    } else if (u == "d") {
+      result_.answers.factor = 1;
+    } else {
+      fault("time unit " + quoted(value) + " is none of s, m, h and d");
+    }
+  }
+
+  void order(std::string_view value) {
+    const std::string o = lowered(value);
+    if (o == "dmy") {
+      result_.answers.date_order = DAY_FIRST;
+    } else if (o == "mdy") {
+      result_.answers.date_order = MONTH_FIRST;
+    } else {
+      fault("date order " + quoted(value) + " is neither dmy nor mdy");
+    }
+  }
+
+  void file_name(std::string& name, std::string_view value, const std::string& shown_name) {
+    if (value.empty()) return fault("option " + shown_name + " needs a file name");
+    // Names are held, and shown in messages, in 120 characters: a longer
+    // one cut there would open another file than the one meant.
+    if (value.size() > FILE_NAME_LENGTH) {
+      return fault("file name longer than " + std::to_string(FILE_NAME_LENGTH) +
+                   " characters: " + quoted(value));
+    }
+    name = value;
+  }
+
+  void operand(std::string_view word) {
+    if (site_given_) {
+      return fault("more than one site sample file: " + quoted(result_.answers.site_sample_file) +
+                   " and " + quoted(word));
+    }
+    site_given_ = true;
+    if (word.empty()) return fault("the site sample file's name is empty");
+    file_name(result_.answers.site_sample_file, word, {});
+  }
+
+  void check_complete() {
+    std::vector<std::string_view> missing;
+    if (!unit_given_) missing.emplace_back("--unit");
+    if (!dates_given_) missing.emplace_back("--dates");
+    if (!output_given_) missing.emplace_back("--output");
+    if (!missing.empty()) {
+      std::string list(missing[0]);
+      for (std::size_t k = 1; k < missing.size(); ++k) {
+        list += k + 1 == missing.size() ? " and " : ", ";
+        list += missing[k];
+      }
+      return fault("missing " + list);
+    }
+    const ScriptedAnswers& a = result_.answers;
+    if (a.site_sample_file == STANDARD_STREAM_NAME && a.dates_file == STANDARD_STREAM_NAME) {
+      fault("standard input ('-') can be the site sample file or the dates file, not both");
+    }
+  }
+
+  bool windows_;
+  CommandLine result_{.action = CommandLine::Action::run};
+  bool site_given_ = false;
+  bool unit_given_ = false;
+  bool order_given_ = false;
+  bool dates_given_ = false;
+  bool output_given_ = false;
+};
+
+}  // namespace
+
+std::string shown_argument(std::string_view arg) {
+  std::string text(arg);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return text;
+}
+
+CommandLine read_command_line(std::span<const char* const> args, bool windows) {
+  if (args.empty()) return {};
+  return Reader(windows).read(args);
+}
+
+}  // namespace teklind

@@ -1,0 +1,60 @@
+// The command line, read as GNU and POSIX tools read theirs: the four
+// answers of a run given as options and an operand, so that a script names
+// what it means instead of answering prompts in their order.
+//
+//   teklind --unit s --dates dates.txt --output volumes.txt flows.txt
+//
+// Options and the operand may come in any order until "--", after which
+// every argument is an operand. A long option takes its value as
+// "--dates=FILE" or "--dates FILE" and may be shortened to any beginning
+// that names one option alone; a short one as "-dFILE" or "-d FILE", and
+// options without a value may be grouped ("-h"). The reading is ours, not
+// the C library's getopt_long: that keeps no global state and reads the
+// same on every system, where getopt implementations differ in how they
+// reorder arguments.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace teklind {
+
+// Standing for standard input (as an input file) or standard output (as the
+// volume file).
+inline constexpr std::string_view STANDARD_STREAM_NAME = "-";
+
+// The four answers and the date order, as the command line gave them.
+struct ScriptedAnswers {
+  std::string site_sample_file;  // empty: the default named in files.fig
+  double factor = 0;             // flow time units in one day
+  std::string dates_file;
+  std::string volume_file;
+  std::int32_t date_order = 0;  // 0: as settings.fig says
+};
+
+struct CommandLine {
+  enum class Action {
+    dialogue,  // no arguments: the four questions at the console
+    help,
+    version,
+    run,    // a run from the answers given
+    usage,  // a usage error, described in `problem`
+  };
+  Action action = Action::dialogue;
+  ScriptedAnswers answers;
+  std::string problem;  // one line, without the program's name
+};
+
+// Reads the arguments after the program's name. The first --help or
+// --version met ends the reading and is answered whatever follows it; the
+// first fault met before either is the usage error. On Windows "/?" asks for
+// the help too.
+[[nodiscard]] CommandLine read_command_line(std::span<const char* const> args, bool windows);
+
+// An argument fit for a one-line report: control characters would break
+// the line or move the cursor, so they are shown as '?'.
+[[nodiscard]] std::string shown_argument(std::string_view arg);
+
+}  // namespace teklind

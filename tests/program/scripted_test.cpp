@@ -1,0 +1,354 @@
+// Runs from the command line alone, through the built program: each exit
+// status, the volume file the same byte for byte as the dialogue's, and
+// standard input and output as the site sample file and the volume file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/helptext.h"
+#include "files/lineedit.h"
+#include "files/platform.h"
+#include "support/run_program.h"
+#include "support/sample_files.h"
+
+namespace teklind {
+namespace {
+
+using testing::ProgramRun;
+using testing::ProgramSetup;
+
+const std::string SETTINGS = "date = dd/mm/yyyy\n";
+const std::string THREE_SAMPLES =
+    "B12 01/03/2001 00:00:00 10\n"
+    "B12 01/03/2001 12:00:00 20\n"
+    "B12 02/03/2001 00:00:00 10\n";
+const std::string ONE_REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
+const std::string ONE_VOLUME =
+    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00      8.750000" + std::string(20, ' ') +
+    "\r\n";
+const std::vector<std::string> ANSWERS = {"-u", "d",           "-d",       "dates.txt",
+                                          "-o", "volumes.txt", "flows.txt"};
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The last line of a text, without its line end.
+std::string last_line(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return std::string(text.substr(text.rfind('\n') + 1));  // npos + 1: the whole text
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(Scripted, WrittenIsZeroAndSilent) {
+  ProgramSetup setup;
+  setup.files = {
+      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+  setup.args = ANSWERS;
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+}
+
+TEST(Scripted, NamesWithAccentsAndBlanksComeThroughWhole) {
+  // Quotes and backslashes too, where a name may hold them: they reach the
+  // program through the system's own quoting of arguments.
+  const bool windows = platform::family() == platform::Family::windows;
+  const std::string site = windows ? "d\xC3\xA9"
+                                     "bit  1.txt"
+                                   : "d\xC3\xA9"
+                                     "bit  \"1\".txt";
+  const std::string dates = "dates \xC3\xA9t\xC3\xA9.txt";
+  const std::string volumes = windows ? "vol\xC3\xBBmes.txt" : "vol\xC3\xBBmes\\.txt";
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS}, {site, THREE_SAMPLES}, {dates, ONE_REQUEST}};
+  setup.args = {"-u", "d", "-d", dates, "-o", volumes, site};
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.files.contains(volumes)) << run.err;
+  EXPECT_EQ(run.files.at(volumes), ONE_VOLUME);
+}
+
+TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
+  std::vector<std::vector<std::string>> asks = {{"-h"}, {"--help"}};
+  if (platform::family() == platform::Family::windows) asks.push_back({"/?"});
+  for (const auto& args : asks) {
+    ProgramSetup setup;
+    setup.args = args;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.out, help_text(platform::family(), line_editing_built_in())) << args[0];
+    EXPECT_EQ(run.err, "") << args[0];
+  }
+}
+
+// Each way a run from arguments fails: its status and its one line on
+// standard error. Nothing goes to standard output, and the volume file
+// holds no lines.
+TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::map<std::string, std::string> good = {
+      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+  const auto but = [&good](const std::string& name, const std::string& content) {
+    std::map<std::string, std::string> files = good;
+    files[name] = content;
+    return files;
+  };
+  std::map<std::string, std::string> no_settings = good;
+  no_settings.erase("settings.fig");
+  const Case cases[] = {
+      {"bad dates line", but("dates.txt", "B12 01/03/2001\n"), ANSWERS, 1,
+       "teklind: Insufficient items on line 1 of file dates.txt."},
+      {"bad sample line", but("flows.txt", THREE_SAMPLES + "B12 40/03/2001 00:00:00 1\n"), ANSWERS,
+       1, "teklind: illegal date at line 4 of site sample file flows.txt"},
+      {"improper site sample file",
+       but("flows.txt",
+           "B12 01/03/2001 06:00:00 1\nB12 01/03/2001 06:00:00 2\nB12 02/03/2001 00:00:00 1\n"),
+       ANSWERS, 1,
+       "teklind: File flows.txt is an improper site sample file; check it with BORDMAK."},
+      // Wrapped on two lines by the dialogue, one line here.
+      {"long site identifier",
+       but("dates.txt", "B1234567890 01/03/2001 06:00:00 01/03/2001 18:00:00\n"), ANSWERS, 1,
+       "teklind: Site identifier greater than 10 characters in length at line 1 of file "
+       "dates.txt."},
+      {"no settings.fig", no_settings, ANSWERS, 1,
+       "teklind: A settings file (settings.fig) was not found in the current directory."},
+      {"no date order", but("settings.fig", "date = yyyy/mm/dd\n"), ANSWERS, 1,
+       "teklind: Cannot read date format from settings file settings.fig"},
+      {"two site sample files", good, with(ANSWERS, {"--", "nosuch.txt"}), 64,
+       "teklind: more than one site sample file: 'flows.txt' and 'nosuch.txt' (see 'teklind "
+       "--help')"},
+      {"unopened site sample file",
+       good,
+       {"-u", "d", "-d", "dates.txt", "-o", "v.txt", "no.txt"},
+       1,
+       "teklind: Cannot open site sample file no.txt."},
+      {"unopened dates file",
+       good,
+       {"-u", "d", "-d", "no.txt", "-o", "v.txt", "flows.txt"},
+       1,
+       "teklind: Cannot open dates file no.txt."},
+      {"volume file is an input",
+       good,
+       {"-u", "d", "-d", "dates.txt", "-o", "dates.txt", "flows.txt"},
+       1,
+       "teklind: File dates.txt is already open."},
+      {"volume file in no directory",
+       good,
+       {"-u", "d", "-d", "dates.txt", "-o", "nowhere/v.txt", "flows.txt"},
+       3,
+       "teklind: cannot create volume file nowhere/v.txt: "},
+      {"usage",
+       good,
+       {"-u", "d", "-d", "dates.txt", "flows.txt"},
+       64,
+       "teklind: missing --output (see 'teklind --help')"},
+      {"no site sample file anywhere",
+       good,
+       {"-u", "d", "-d", "dates.txt", "-o", "v.txt"},
+       64,
+       "teklind: no site sample file given, and files.fig names none (see 'teklind --help')"},
+  };
+  for (const Case& c : cases) {
+    ProgramSetup setup;
+    setup.files = c.files;
+    setup.args = c.args;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, c.status) << c.what;
+    // The message is the last line; where it names less than the system
+    // knows (why a file cannot be opened, where a fault lies), the reason
+    // comes on lines before it.
+    EXPECT_EQ(last_line(run.err).substr(0, c.err.size()), c.err) << c.what << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n")) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    // A run that fails leaves no volume file behind.
+    EXPECT_FALSE(run.files.contains("volumes.txt")) << c.what;
+    EXPECT_FALSE(run.files.contains("v.txt")) << c.what;
+  }
+}
+
+TEST(Scripted, DateOrderOptionStandsInForSettings) {
+  ProgramSetup setup;
+  // Month first, against a settings.fig that would refuse the run.
+  setup.files = {{"settings.fig", "date = yyyy\n"},
+                 {"flows.txt", "B12 03/01/2001 00:00:00 10\nB12 03/02/2001 00:00:00 10\n"},
+                 {"dates.txt", "B12 03/01/2001 12:00:00 03/01/2001 18:00:00\n"}};
+  setup.args = with(ANSWERS, {"--date-order=mdy"});
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.at("volumes.txt").substr(59, 14), "  2.500000    ");
+}
+
+TEST(Scripted, FilesFigNamesTheSiteSampleFileLeftOut) {
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS},
+                 {"files.fig", "site_sample = 'my flows.txt'\n"},
+                 {"my flows.txt", THREE_SAMPLES},
+                 {"dates.txt", ONE_REQUEST}};
+  setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt"};
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+
+  // A name in files.fig is a file's, "-" too: standard input stays the
+  // dates file's.
+  ProgramSetup dash;
+  dash.files = {
+      {"settings.fig", SETTINGS}, {"files.fig", "site_sample = -\n"}, {"-", THREE_SAMPLES}};
+  dash.replies = ONE_REQUEST;
+  dash.pipes = true;
+  dash.args = {"-u", "d", "-d", "-", "-o", "volumes.txt"};
+  const ProgramRun dashed = testing::run_program(dash);
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_EQ(dashed.files.at("volumes.txt"), ONE_VOLUME);
+}
+
+TEST(Scripted, AnInputThatFailsPartWayIsTwo) {
+  // Opened like a plain file, every read of it fails.
+  const std::string failing = "/proc/self/mem";
+  if (!std::filesystem::exists(failing)) GTEST_SKIP() << "no file whose reads fail";
+  for (const bool as_dates : {false, true}) {
+    ProgramSetup setup;
+    setup.files = {
+        {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+    setup.args = {"-u",
+                  "d",
+                  "-d",
+                  as_dates ? failing : "dates.txt",
+                  "-o",
+                  "volumes.txt",
+                  as_dates ? "flows.txt" : failing};
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(first_line(run.err).rfind(std::string("teklind: cannot read ") +
+                                            (as_dates ? "dates" : "site sample") + " file " +
+                                            failing + ": ",
+                                        0),
+              0U)
+        << run.err;
+    EXPECT_FALSE(run.files.contains("volumes.txt"));
+  }
+}
+
+TEST(Scripted, OutputThatCannotBeWrittenIsThree) {
+  ProgramSetup setup;
+  setup.files = {
+      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+  setup.args = {"-u", "d", "-d", "dates.txt", "-o", "-", "flows.txt"};
+  setup.stdout_kind = testing::StdoutKind::ClosedPipe;
+  TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
+  const ProgramRun closed = testing::run_program(setup);
+  EXPECT_EQ(closed.status, 3);
+  EXPECT_EQ(first_line(closed.err).rfind("teklind: cannot write file (standard output): ", 0), 0U)
+      << closed.err;
+}
+
+// The two ways to a run, on the same files: the volume file of the answers
+// piped to the dialogue, and of the same answers given as arguments, the
+// latter both as named files and through standard input and output.
+void expect_same_volume_files(const std::map<std::string, std::string>& files,
+                              const std::string& unit) {
+  const ProgramRun dialogue =
+      testing::run_program(files, "flows.txt\n" + unit + "\ndates.txt\nvolumes.txt\n");
+  ASSERT_EQ(dialogue.status, 0);
+  ASSERT_TRUE(dialogue.files.contains("volumes.txt"));
+  const std::string& expected = dialogue.files.at("volumes.txt");
+
+  ProgramSetup named;
+  named.files = files;
+  named.args = {"--unit", unit, "--dates", "dates.txt", "--output=volumes.txt", "flows.txt"};
+  const ProgramRun by_name = testing::run_program(named);
+  EXPECT_EQ(by_name.status, 0) << by_name.err;
+  EXPECT_EQ(by_name.out, "");
+  EXPECT_EQ(by_name.err, dialogue.err);  // the same warnings, if any
+  EXPECT_TRUE(by_name.files.at("volumes.txt") == expected) << "named files differ";
+
+  ProgramSetup piped;
+  piped.files = files;
+  piped.replies = files.at("flows.txt");
+  piped.files.erase("flows.txt");
+  piped.pipes = true;
+  piped.args = {"-u", unit, "-d", "dates.txt", "-o", "-", "-"};
+  const ProgramRun by_pipe = testing::run_program(piped);
+  EXPECT_EQ(by_pipe.status, 0) << by_pipe.err;
+  EXPECT_TRUE(by_pipe.out == expected) << "piped volume lines differ";
+  EXPECT_FALSE(by_pipe.files.contains("-"));
+
+  ProgramSetup dates_piped;
+  dates_piped.files = files;
+  dates_piped.replies = files.at("dates.txt");
+  dates_piped.pipes = true;
+  dates_piped.args = {"-u", unit, "-d", "-", "-o", "volumes.txt", "flows.txt"};
+  const ProgramRun by_dates_pipe = testing::run_program(dates_piped);
+  EXPECT_EQ(by_dates_pipe.status, 0) << by_dates_pipe.err;
+  EXPECT_TRUE(by_dates_pipe.files.at("volumes.txt") == expected) << "piped dates differ";
+}
+
+std::string read_example(const std::string& name) {
+  std::ifstream in(std::filesystem::path(TEKLIND_TEST_EXAMPLES_DIR) / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Scripted, SameVolumeFileAsTheDialogueOnTheExamples) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"settings.fig", "files.fig", "flows.txt", "dates.txt"}) {
+    files[name] = read_example(name);
+    ASSERT_FALSE(files[name].empty()) << name;
+  }
+  expect_same_volume_files(files, "s");
+}
+
+TEST(Scripted, SameVolumeFileAsTheDialogueOnAGeneratedFile) {
+  // Sites at quarter-hour steps, some lines marked x, some sites coming
+  // back in a later group, mixed separators and line ends; requests that
+  // give volumes and every word.
+  testing::Random random(2026);
+  const char* sites[] = {"GAUGE1", "weir2", "Bore3", "DRY4", "RIVER05"};
+  std::string flows;
+  for (int round = 0; round < 3; ++round) {
+    for (int s = 0; s < 5; ++s) {
+      const std::int64_t start = (round * 10 + 2) * testing::DAY;
+      for (int k = 0; k < 400; ++k) {
+        const testing::Calendar c = testing::calendar(start + k * 900);
+        flows += testing::format(
+            "%s%s%02d/%02d/%04d %02d:%02d:%02d%s%.3f%s%s", sites[s], random.chance(0.5) ? " " : ",",
+            c.day, c.month, c.year, c.hour, c.minute, c.second, random.chance(0.5) ? "\t" : "  ",
+            random.between(0, 100000) / 7.0, s == 3 || random.chance(0.02) ? " x" : "",
+            random.chance(0.3) ? "\r\n" : "\n");
+      }
+    }
+  }
+  std::string dates;
+  for (int r = 0; r < 200; ++r) {
+    const std::int64_t from = random.between(0, 40 * 86400);
+    const std::int64_t to = from + random.between(1, 6 * 86400);
+    const testing::Calendar a = testing::calendar(from);
+    const testing::Calendar b = testing::calendar(to);
+    dates += testing::format("%s %d/%d/%04d %d:%02d:%02d ", random.pick(sites), a.day, a.month,
+                             a.year, a.hour, a.minute, a.second) +
+             testing::format("%02d/%02d/%04d %02d:%02d:%02d\n", b.day, b.month, b.year, b.hour,
+                             b.minute, b.second);
+  }
+  expect_same_volume_files({{"settings.fig", SETTINGS}, {"flows.txt", flows}, {"dates.txt", dates}},
+                           "m");
+}
+
+}  // namespace
+}  // namespace teklind
