@@ -67,9 +67,13 @@ Exit status:
        standard error as "teklind: MESSAGE"
   2    a reply or an input file could not be read
   3    the console or the volume file could not be written
-  64   a usage error on the command line
+  64   a usage error on the command line, or a TEKLIND_KERNEL it cannot follow
   100  a line of a message could not be written
   128+N  the run was ended by signal N (130: Ctrl-C)
+
+Environment:
+  TEKLIND_KERNEL  portable, SSE2 or AVX2: the scan kernel to use in place of
+                  the fastest this processor runs (--version names it)
 
 )";
   text += windows ? "The whole dialogue, the file formats and every message: README.md\n"
