@@ -12,11 +12,12 @@ namespace teklind {
 
 namespace {
 
-// The size of the file open on `fd`, 0 when it is no plain file.
+// The bytes left to read of the file open on `fd`, 0 when it is no plain
+// file.
 std::uint64_t file_size(int fd) {
   if (fd < 0) return 0;
   const auto facts = platform::facts_of(fd);
-  return facts && facts->regular ? facts->size : 0;
+  return facts && facts->regular ? facts->left : 0;
 }
 
 std::string amount(double bytes) {

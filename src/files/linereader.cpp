@@ -20,11 +20,12 @@ LineReader::LineReader(int fd, bool owns_fd, std::string what)
       buffer_(BUFFER_SIZE + SLACK),
       capacity_(BUFFER_SIZE) {
   long_line_.reserve(MAX_KEEP);
-  // A plain file must be read to the size it had when opened; one that ends
+  // A plain file must be read to the size it had when opened (from where
+  // reading stands, for standard input read in part before); one that ends
   // sooner was cut while being read, and what was read is not the whole
   // file. Pipes and terminals have no size to keep to.
   const std::optional<platform::FileFacts> facts = platform::facts_of(fd);
-  if (facts && facts->regular) size_when_opened_ = facts->size;
+  if (facts && facts->regular) size_when_opened_ = facts->left;
 }
 
 std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::string what) {

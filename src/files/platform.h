@@ -32,8 +32,12 @@ struct FileIdentity {
 // What an open descriptor leads to.
 struct FileFacts {
   bool directory = false;
-  bool regular = false;                  // a plain file, whose size means something
-  std::uint64_t size = 0;                // bytes, for a regular file
+  bool regular = false;    // a plain file, whose size means something
+  std::uint64_t size = 0;  // bytes, for a regular file
+  // The bytes from where reading stands to the end, for a regular file: all
+  // of it when just opened, less when standard input was partly read before
+  // the run (a header line skipped by the script that started it).
+  std::uint64_t left = 0;
   std::optional<FileIdentity> identity;  // absent where the system cannot tell
 };
 

@@ -88,6 +88,12 @@ std::optional<FileFacts> facts_of(int fd) {
   facts.directory = S_ISDIR(st.st_mode);
   facts.regular = S_ISREG(st.st_mode);
   facts.size = facts.regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+  facts.left = facts.size;
+  const off_t at = facts.regular ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  if (at > 0) {
+    const auto offset = static_cast<std::uint64_t>(at);
+    facts.left = offset < facts.size ? facts.size - offset : 0;
+  }
   facts.identity = identity_from(st);
   return facts;
 }

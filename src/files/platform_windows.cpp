@@ -260,6 +260,11 @@ std::optional<FileFacts> facts_of(int fd) {
   facts.size = facts.regular
                    ? (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow
                    : 0;
+  LARGE_INTEGER at{};
+  const bool known =
+      facts.regular && ::SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT);
+  const auto offset = known && at.QuadPart > 0 ? static_cast<std::uint64_t>(at.QuadPart) : 0;
+  facts.left = offset < facts.size ? facts.size - offset : 0;
   facts.identity = identity_from(info);
   return facts;
 }

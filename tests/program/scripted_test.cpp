@@ -245,6 +245,21 @@ TEST(Scripted, AnInputThatFailsPartWayIsTwo) {
   }
 }
 
+TEST(Scripted, StandardInputReadInPartBeforeTheRunIsReadFromWhereItStands) {
+  // A script that skips the header of an export before handing the rest
+  // over: what is left of the file is the whole input, not a file cut short.
+  const std::string header = "site,date,time,flow\n";
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS}, {"dates.txt", ONE_REQUEST}};
+  setup.replies = header + THREE_SAMPLES;
+  setup.input_already_read = header.size();
+  setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt", "-"};
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+}
+
 TEST(Scripted, OutputThatCannotBeWrittenIsThree) {
   ProgramSetup setup;
   setup.files = {

@@ -32,6 +32,9 @@ struct ProgramSetup {
   std::vector<std::string> args;                         // command-line arguments after the name
   std::vector<std::pair<std::string, std::string>> env;  // set for the run
   bool no_input = false;                                 // standard input is the null device
+  // Standard input, the replies file, starts this many bytes in: read in
+  // part before the program starts, as by a script that skipped a header.
+  std::size_t input_already_read = 0;
   // Standard input and output are pipes: the test writes the replies into
   // one while the program runs and reads its output from the other, so that
   // the program sees streams of no known size, as from zcat.

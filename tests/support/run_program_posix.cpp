@@ -104,6 +104,7 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
     }
     const int err = ::open(paths.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    if (::lseek(in, static_cast<off_t>(setup.input_already_read), SEEK_SET) < 0) ::_exit(127);
     ::dup2(setup.pipes ? in_pipe[0] : in, 0);
     ::dup2(setup.pipes ? out_pipe[1] : out, 1);
     ::dup2(err, 2);

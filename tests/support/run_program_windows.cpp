@@ -206,6 +206,11 @@ bool open_pipe(int& read_end, int& write_end) {
 int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
   if (setup.pipes) return launch_piped(setup, paths);
   const Inherited in = Inherited::open(setup.no_input ? "NUL" : paths.input, false);
+  LARGE_INTEGER already{};
+  already.QuadPart = static_cast<LONGLONG>(setup.input_already_read);
+  if (already.QuadPart > 0 && !::SetFilePointerEx(in.get(), already, nullptr, FILE_BEGIN)) {
+    throw std::runtime_error("cannot move in the replies file");
+  }
   const Inherited err = Inherited::open(paths.errors, true);
   HANDLE out_handle = INVALID_HANDLE_VALUE;
   Inherited captured;
