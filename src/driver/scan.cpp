@@ -1,5 +1,6 @@
 #include "driver/scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ostream>
@@ -22,6 +23,8 @@
 namespace teklind {
 
 namespace {
+
+static_assert(scan::LINE_CUT == LINE_LENGTH, "the kernels cut a line where the plain reading does");
 
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;
@@ -61,7 +64,7 @@ class SiteSampleScan final : private scan::GroupRules {
     std::int64_t line = 0;
     std::string_view text;
     for (;;) {
-      if (kernel_) take_plain_lines(reader, line);
+      if (kernel_ && --plain_turns_ < 0) take_plain_lines(reader, line);
       if (!reader.next(text, LINE_LENGTH)) break;
       ++line;
       if (trimmed_length(text) == 0) continue;
@@ -103,6 +106,12 @@ class SiteSampleScan final : private scan::GroupRules {
     settle();
     line += reading.lines;
     reader.advance_to(reading.at);
+    // Where the kernel takes nothing, lines of a form it hands on follow one
+    // another: the next ones go the plain way without asking it, up to 63
+    // when it keeps taking nothing, so that such a file costs little more
+    // than the plain reading alone.
+    kernel_misses_ = reading.lines > 0 ? 0 : std::min(2 * kernel_misses_ + 1, 63);
+    plain_turns_ = kernel_misses_;
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
@@ -138,14 +147,12 @@ class SiteSampleScan final : private scan::GroupRules {
 
   // The line in line_buffer, not blank, read the plain way.
   void take_line() {
-    std::int32_t item_count = 5;
-    if (LINESPLIT(5) != 0) {
-      item_count = 4;
-      if (LINESPLIT(4) != 0) {
-        compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
-                         name_.trimmed(), "."});
-        error_end();
-      }
+    // Split once: a line of four items has no mark.
+    std::int32_t item_count = 0;
+    if (split_line(5, item_count) != 0 && item_count < 4) {
+      compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
+                       name_.trimmed(), "."});
+      error_end();
     }
     if (item_end[1] - item_start[1] > 9) {
       compose_message({" Site identifier greater than 10 characters ", "in length at line ",
@@ -362,6 +369,8 @@ class SiteSampleScan final : private scan::GroupRules {
   Written group_written_;  // the identifier as written on the group's last line
   scan::DateMemo dates_;   // the kernel's
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
+  std::int32_t kernel_misses_ = 0;                // readings running that took no line
+  std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next
   std::int64_t line_ = 0;
   std::array<std::array<Spelling, 2>, 64> spellings_{};
   std::int64_t samples_back_in_time_ = 0;

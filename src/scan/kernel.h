@@ -14,6 +14,7 @@
 // AVX2), all giving the same samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,6 +38,9 @@ class GroupRules {
  protected:
   ~GroupRules() = default;
 };
+
+// The plain reading cuts a line after this many columns.
+constexpr std::int32_t LINE_CUT = 300;
 
 // No site that a request names.
 constexpr std::int32_t NO_SITE = -1;
@@ -77,13 +81,22 @@ struct Group {
   GroupRules* rules = nullptr;  // none: stop at a line of another identifier
 };
 
-// The last date a kernel read afresh, with its day number: samples a
-// quarter of an hour apart mostly share their date with the line before.
-// Each scan holds one for its kernel; the plain reading keeps none.
+// What a kernel remembers from one reading to the next, so that a line
+// handed to the plain reading costs that line only. Each scan holds one for
+// its kernel; the plain reading keeps none.
 struct DateMemo {
+  // The last date read afresh, with its day number: samples a quarter of
+  // an hour apart mostly share their date with the line before.
   char text[16] = {};       // the date as written, zero bytes after
   std::int32_t length = 0;  // 0: none yet
   std::int32_t day = 0;
+  // The layouts, shapes, time and flow forms and known sites the kernel
+  // has met, in its own form: the kernel that `owner` names laid them out
+  // (none yet: null), and another starts them afresh. The kernel makes
+  // them itself, so that no code of it is compiled outside its own file.
+  const void* owner = nullptr;
+  static constexpr std::size_t TABLES_SIZE = std::size_t{1} << 17;
+  alignas(64) unsigned char tables[TABLES_SIZE];
 };
 
 enum class Stop : std::uint8_t {

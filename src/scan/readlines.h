@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -102,6 +103,15 @@ inline void put_eight(char* p, std::uint64_t chunk) {
 // The bytes of the first n (0 to 8) characters of a word from eight_at.
 constexpr std::uint64_t first_bytes(int n) {
   return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
+
+// Whether the n characters at p are all blanks, with 7 more readable.
+inline bool all_blanks(const char* p, int n) {
+  constexpr std::uint64_t BLANKS = 0x2020202020202020;
+  std::uint64_t differ = 0;
+  for (; n >= 8; n -= 8, p += 8) differ |= eight_at(p) ^ BLANKS;
+  if (n > 0) differ |= (eight_at(p) ^ BLANKS) & first_bytes(n);
+  return differ == 0;
 }
 
 // The bytes that count of a text of n characters (0 to 16), as two words
@@ -236,18 +246,31 @@ struct TimeMemo {
   std::uint64_t separators = 0;  // its separators at their places
 };
 
-// The seconds of day of the time at p written hh:mm:ss, or -1 when the 8
-// characters there are not a valid time of that form.
-inline std::int32_t steady_time(const char* p, TimeMemo& memo) {
-  const std::uint64_t chunk = eight_at(p);
+// The time of `width` (7 or 8) characters at p as the word of a time
+// written hh:mm:ss: an hour of one digit is read as written with a leading
+// zero (8:15:00 as 08:15:00), which the plain reading takes alike. The
+// column before a time is a separator, so the word is read from there.
+inline std::uint64_t time_word(const char* p, int width) {
+  const int lead = syntax::STEADY_TIME_WIDTH - width;
+  const std::uint64_t zeros = ONES * '0' & first_bytes(lead);
+  return (eight_at(p - lead) & ~first_bytes(lead)) | zeros;
+}
+// The widths of the times read from one word: hh:mm:ss and h:mm:ss.
+inline bool word_time_width(int width) {
+  return width == syntax::STEADY_TIME_WIDTH || width == syntax::STEADY_TIME_WIDTH - 1;
+}
+
+// The seconds of day of a time written hh:mm:ss as the word `chunk`, or -1
+// when it is not a valid time of that form.
+inline std::int32_t steady_time(std::uint64_t chunk, TimeMemo& memo) {
   if (chunk == memo.text) return memo.seconds;
   const std::uint64_t values = digit_values(chunk);
   if ((not_digits(values) & TIME_DIGITS) != 0) return -1;
   if ((chunk & ~TIME_DIGITS) != memo.separators) {
     for (int field = 1; field < TIME_FIELD_COUNT; ++field) {
-      if (!IS_TIME_SEPARATOR.at[static_cast<unsigned char>(p[field * TIME_FIELD_WIDTH - 1])]) {
-        return -1;
-      }
+      const auto separator =
+          static_cast<unsigned char>(chunk >> (8 * (field * TIME_FIELD_WIDTH - 1)));
+      if (!IS_TIME_SEPARATOR.at[separator]) return -1;
     }
     memo.separators = chunk & ~TIME_DIGITS;
   }
@@ -554,12 +577,15 @@ struct ItemColumns {
   std::int32_t date_column = 0;
   std::int32_t date_length = 0;
   std::int32_t time_column = 0;
+  std::int32_t time_length = 0;
   std::int32_t value_column = 0;
   std::int32_t value_length = 0;
   std::int32_t mark_column = -1;  // a one-character fifth item; -1: no fifth item
-  bool steady_time = false;       // the time is written hh:mm:ss
+  bool word_time = false;         // the time is written hh:mm:ss or h:mm:ss
   bool bad_fifth = false;         // a fifth item of more than one character
-  bool plain = false;             // a steady time and no fifth item: the common sample line
+  bool plain = false;             // no fifth item: the common sample line
+  // The last column of the items read, with the mark's.
+  std::int32_t last_column = 0;
   // The columns before the time when they lie within the first 32, else 0:
   // a line that starts as the one before, in these, has its identifier
   // and its date.
@@ -590,19 +616,51 @@ struct ItemColumns {
     date_column = first[1];
     date_length = length[1];
     time_column = first[2];
-    steady_time = length[2] == syntax::STEADY_TIME_WIDTH;
+    time_length = length[2];
+    word_time = word_time_width(length[2]);
     value_column = first[3];
     value_length = length[3];
     // The mark x stands alone as the fifth item; items after it are not read.
     mark_column = starts != 0 ? first_of(starts) : -1;
     bad_fifth = starts != 0 && first_of(starts) != first_of(ends);
-    plain = steady_time && starts == 0;
+    plain = starts == 0;
+    last_column = plain ? value_column + value_length - 1 : first_of(ends);
     start = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
     after_id = start & ~static_cast<std::uint32_t>(columns_before(id_column + id_length) &
                                                    ~columns_before(id_column));
     return true;
   }
 };
+
+// Passes over the empty lines from p, a line feed, 64 columns at a time:
+// the line feeds that follow one another. Returns the first line that is
+// not empty, or `end`.
+template <class Columns>
+const char* past_line_feeds(const Columns& columns, const char* p, const char* end,
+                            std::int64_t& lines) {
+  for (;;) {
+    const int empty = std::countr_one(columns.feeds(p) & columns_before(end - p));
+    p += empty;
+    lines += empty;
+    if (empty < 64 || p >= end) return p;
+  }
+}
+
+// Passes over the empty lines (LF or CR LF) from `line`, within the bytes
+// read: files written with an empty line after every sample line keep the
+// runs of lines alike going.
+inline const char* past_empty_lines(const char* line, const char* end, std::int64_t& lines) {
+  for (;;) {
+    if (line < end && line[0] == '\n') {
+      line += 1;
+    } else if (line + 1 < end && line[0] == '\r' && line[1] == '\n') {
+      line += 2;
+    } else {
+      return line;
+    }
+    ++lines;
+  }
+}
 
 // The line's length without the carriage return of a CR LF end.
 inline int line_length(const char* p, const char* line_end) {
@@ -616,13 +674,13 @@ inline int line_length(const char* p, const char* line_end) {
 // first 32 columns, the first of them the group's identifier as written,
 // in the first column: the rest of the line is then not looked at.
 // Returns the end of the first line that needs more, with p at its start,
-// or null where no whole line of fewer than 64 columns is left.
+// or null where no whole line is left.
 template <class Columns>
 const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const WrittenText& id,
                       const char*& p, const char* line_end, std::int64_t& lines) {
   for (;;) {
-    const std::uint64_t head = ~columns.head_separators(p) &
-                               ((std::uint64_t{1} << line_length(p, line_end)) - 1) & 0xFFFFFFFF;
+    const std::uint64_t head =
+        ~columns.head_separators(p) & columns_before(line_length(p, line_end)) & 0xFFFFFFFF;
     if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 || count_of(head & ~(head << 1)) < 4 ||
         !id.at(p)) {
       return line_end;
@@ -630,7 +688,7 @@ const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const Wr
     ++lines;
     p = line_end + 1;
     line_end = feeds.next();
-    if (line_end == nullptr || line_end - p >= 64) return nullptr;
+    if (line_end == nullptr) return nullptr;
   }
 }
 
@@ -653,9 +711,14 @@ struct LineShape {
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t time_column = 0;
+  std::int32_t time_width = 0;    // 8 (hh:mm:ss) or 7 (h:mm:ss)
   std::int32_t value_offset = 0;  // the value's column from the time's
   std::int32_t feed = 0;          // the line feed's column
-  DecimalForm form;               // the value's
+  // The columns from the end of `tail` to the line feed, with it, of a
+  // line padded past it; they hold blanks only. 0: `tail` ends with the
+  // line feed.
+  std::int32_t past_tail = 0;
+  DecimalForm form;  // the value's
   // For a kernel that gathers digits sixteen columns at a time: from the
   // sixteen columns at the value, where each of the mantissa's digits
   // stands, last digit last in the eight places MANTISSA_PLACES; from the
@@ -667,20 +730,26 @@ struct LineShape {
   std::int32_t wait = 0;
 
   // Keeps the line at p, laid out as `layout`, its line feed at column
-  // `line_feed` and its value written in `value`, unless its tail is
-  // longer than 32 columns.
+  // `line_feed` and its value written in `value`, unless its time is not
+  // read from a word, its items reach past the 32 columns from the time, or
+  // it is padded past them with anything but blanks: such a line is read
+  // in full, and a shape tried again only some lines later.
   void keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
     const int width = line_feed - layout.time_column + 1;
-    if (width > 32) {
-      // Too long to keep: tried again only some lines later.
+    const char* const time = p + layout.time_column;
+    if (!layout.word_time || layout.last_column >= layout.time_column + 32 ||
+        (width > 32 && !all_blanks(time + 32, width - 33))) {
       wait = LINES_BEFORE_SHAPE;
       return;
     }
+    const int kept = width < 32 ? width : 32;
     for (int k = 0; k < 32; ++k) {
-      const char c = p[layout.time_column + k];
-      tail[k] = k < width && c >= '0' && c <= '9' ? '0' : c;
+      const char c = time[k];
+      tail[k] = k < kept && c >= '0' && c <= '9' ? '0' : c;
     }
-    tail_columns = static_cast<std::uint32_t>(columns_before(width));
+    tail_columns = static_cast<std::uint32_t>(columns_before(kept));
+    past_tail = width - kept;
+    time_width = layout.time_length;
     item_columns = static_cast<std::uint32_t>(layout.items >> layout.time_column) & tail_columns;
     start = layout.start;
     after_id = layout.after_id;
@@ -701,10 +770,13 @@ struct LineShape {
         value_digits[place++] = static_cast<std::int8_t>(column);
       }
     }
+    // An hour of one digit has its tens left zero.
+    const int lead = syntax::STEADY_TIME_WIDTH - time_width;
     for (int field = 0; field < TIME_FIELD_COUNT; ++field) {
       for (int digit = 0; digit < syntax::TIME_FIELD_DIGITS; ++digit) {
+        const int column = field * TIME_FIELD_WIDTH + digit - lead;
         time_digits[TIME_PLACES + field * syntax::TIME_FIELD_DIGITS + digit] =
-            static_cast<std::int8_t>(field * TIME_FIELD_WIDTH + digit);
+            static_cast<std::int8_t>(column >= 0 ? column : -1);
       }
     }
   }
@@ -918,9 +990,18 @@ struct Followed {
 // time is out of its range.
 inline bool words_shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                                std::uint64_t& whole) {
-  seconds = time_of_day(digit_values(eight_at(time)));
+  seconds = time_of_day(digit_values(time_word(time, shape.time_width)));
   whole = whole_in_form(time + shape.value_offset, shape.form);
   return seconds >= 0;
+}
+
+// Whether the line whose time is at `time` keeps `shape` exactly, from
+// the time to the line feed.
+template <class Columns>
+inline bool keeps_shape(const Columns& columns, const char* time, const LineShape& shape) {
+  return columns.same_shape(time, shape.tail, shape.tail_columns) &&
+         (shape.past_tail == 0 ||
+          (all_blanks(time + 32, shape.past_tail - 1) && time[31 + shape.past_tail] == '\n'));
 }
 
 // Takes the line whose time is at `time`, known to keep `shape`, as a
@@ -977,14 +1058,14 @@ template <class Columns>
       break;
     }
     const char* const time = line + shape.time_column;
-    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
+    if (!keeps_shape(columns, time, shape)) {
       run.end = RunEnd::OtherShape;
       break;
     }
     if (!take_in_shape(columns, time, shape, day, samples)) break;
     ++run.lines;
     before = line;
-    line += shape.feed + 1;
+    line = past_empty_lines(line + shape.feed + 1, end, run.lines);
   }
   in_samples = samples;
   run.line = line;
@@ -1036,7 +1117,7 @@ template <class Columns>
     // group in hand still open.
     if (!columns.same_start(line, before, shape.after_id)) break;
     const char* const time = line + shape.time_column;
-    if (!columns.same_shape(time, shape.tail, shape.tail_columns)) {
+    if (!keeps_shape(columns, time, shape)) {
       followed.other_shape = true;
       break;
     }
@@ -1047,7 +1128,7 @@ template <class Columns>
       before_in_group = false;
     }
     if (hand.collecting()) {
-      const std::uint64_t time_text = eight_at(time);
+      const std::uint64_t time_text = time_word(time, shape.time_width);
       if (time_text != last_time) {
         last_seconds = time_of_day(digit_values(time_text));
         if (last_seconds < 0) break;
@@ -1064,7 +1145,7 @@ template <class Columns>
       before_in_group = true;
     }
     ++followed.lines;
-    line += shape.feed + 1;
+    line = past_empty_lines(line + shape.feed + 1, end, followed.lines);
   }
   p = line;
   last_sample = before;
@@ -1134,6 +1215,31 @@ template <class Columns>
   return {samples.count - before, last, last_layout, alike};
 }
 
+// What a kernel remembers from one reading to the next: nothing of it
+// points into the read buffer, so that a line handed to the plain reading
+// costs that line only.
+struct Remembered {
+  Layouts layouts;
+  KnownSites known_sites;
+  TimeMemo times;
+  DecimalForms decimal_forms;
+};
+static_assert(sizeof(Remembered) <= DateMemo::TABLES_SIZE && alignof(Remembered) <= 64);
+static_assert(std::is_trivially_destructible_v<Remembered>);
+// Marks the tables of a DateMemo as laid out by this kernel: each kernel
+// file has its own.
+char this_kernel = 0;
+
+// The tables of `memo`, made afresh when another kernel, or none, laid
+// them out.
+inline Remembered& remembered_in(DateMemo& memo) {
+  if (memo.owner != &this_kernel) {
+    new (memo.tables) Remembered;
+    memo.owner = &this_kernel;
+  }
+  return *std::launder(reinterpret_cast<Remembered*>(memo.tables));
+}
+
 // One bit a column, for the 64 columns from p: `columns.separators(p)`
 // marks the item separators and `columns.feeds(p)` the line feeds;
 // `columns.head_separators(p)` the item separators of the first 32;
@@ -1149,14 +1255,15 @@ template <class Columns>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
   Samples samples(group);
-  KnownSites known_sites;
+  Remembered& remembered = remembered_in(dates);
+  KnownSites& known_sites = remembered.known_sites;
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
-  Layouts layouts;
+  Layouts& layouts = remembered.layouts;
   Layouts::Layout* laid_out = layouts.none();  // the layout in hand, and its lines' shape
-  TimeMemo times;
-  DecimalForms decimal_forms;
+  TimeMemo& times = remembered.times;
+  DecimalForms& decimal_forms = remembered.decimal_forms;
   // The line before, when it was taken as a sample of the group and laid
   // out as this one: a line that starts as it did has its identifier, the
   // group's, and its date, of the day in hand.
@@ -1207,17 +1314,33 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     }
     alike = false;
     by_layout = false;
-    // The line must end within 64 columns, before the end of the bytes read.
+    if (*p == '\n') {
+      p = past_line_feeds(columns, p, end, lines);
+      feeds.restart(p);
+      continue;
+    }
+    // The line must end before the end of the bytes read.
     const char* line_end = feeds.next();
-    if (line_end == nullptr || line_end - p >= 64) break;
+    if (line_end == nullptr) break;
     if (!hand.collecting()) {
       line_end = pass_over(columns, feeds, hand.id, p, line_end, lines);
       if (line_end == nullptr) break;
     }
     const auto feed = static_cast<int>(line_end - p);
     const int length = line_length(p, line_end);
-    // Shorter than 64 columns: its mask needs no test for a whole word.
-    const std::uint64_t items = ~columns.separators(p) & ((std::uint64_t{1} << length) - 1);
+    // A line of 64 columns or more is read as its first 64 when the rest,
+    // up to where the plain reading cuts it, is blanks: lines padded to a
+    // fixed width.
+    if (length > 64 && !all_blanks(p + 64, (length < LINE_CUT ? length : LINE_CUT) - 64)) break;
+    const std::uint64_t items = ~columns.separators(p) & columns_before(length);
+    if (items == 0) {
+      // A blank line is passed over; one of other separators brings a
+      // message.
+      if (!all_blanks(p, length < 64 ? length : 64)) break;
+      ++lines;
+      p = line_end + 1;
+      continue;
+    }
     if (items != laid_out->columns.items) {
       laid_out = layouts.of(items);
       if (laid_out == nullptr) break;
@@ -1282,8 +1405,10 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // good time but for the ranges of its fields, and a value of the
         // form kept.
         std::uint64_t whole = 0;
-        if (!columns.shape_digits(time, shape, seconds, whole) ||
-            !value_of_whole(whole, time + shape.value_offset, shape.form, value)) {
+        if (!columns.shape_digits(time, shape, seconds, whole)) break;
+        if (!value_of_whole(whole, time + shape.value_offset, shape.form, value) &&
+            (!read_sample_flow(p + layout.value_column, layout.value_length, value) ||
+             value < syntax::LOWEST_SAMPLE_VALUE)) {
           break;
         }
         by_layout = date.length != 0 && dates.day == day;
@@ -1291,25 +1416,30 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         if (shape.tail_columns != 0) shape.broken();
         if (!layout.plain) {
           // The mark x, alone as the fifth item.
-          if (!layout.steady_time || layout.bad_fifth ||
-              (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
+          if (layout.bad_fifth || (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
             break;
           }
           excluded = true;
         }
-        seconds = steady_time(time, times);
-        if (seconds < 0) break;
+        // A time of another form, or out of range, is read as the plain
+        // reading reads it, which refuses what it must.
+        seconds = layout.word_time ? steady_time(time_word(time, layout.time_length), times) : -1;
+        if (seconds < 0 && !read_sample_time(time, layout.time_length, seconds)) break;
         // A short decimal is far above the lowest sample value; only a
         // value with an exponent needs the test, which then need not wait
         // for every value's division.
         const char* const value_text = p + layout.value_column;
         if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
           if (!short_decimal(value_text, layout.value_length, value, decimal_forms)) {
-            if (!exact_number(value_text, layout.value_length, value) ||
-                value < syntax::LOWEST_SAMPLE_VALUE) {
-              break;
+            if (exact_number(value_text, layout.value_length, value)) {
+              in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
+            } else {
+              // A long mantissa, or a power of ten beyond the exact ones:
+              // read as the plain reading reads it.
+              if (!read_sample_flow(value_text, layout.value_length, value)) break;
+              in_form = false;
             }
-            in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
+            if (value < syntax::LOWEST_SAMPLE_VALUE) break;
           }
         }
         // The lines that follow may well keep this one's shape.
