@@ -1285,6 +1285,19 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   const Columns columns;
   FeedScan<Columns> feeds(columns, p, end);
   while (p < end) {
+    if (*p == '\n') {
+      // Empty lines keep the runs of lines alike going: one alone, as
+      // after every line of a double-spaced file, or a run of them.
+      if (p + 1 < end && p[1] == '\n') {
+        p = past_line_feeds(columns, p, end, lines);
+        feeds.restart(p);
+      } else {
+        feeds.next();
+        ++p;
+        ++lines;
+      }
+      continue;
+    }
     if (alike && laid_out->shape.tail_columns != 0 &&
         columns.same_start(p, last_sample, laid_out->shape.after_id)) {
       const Followed followed = follow_shape(columns, laid_out->shape, day, p, end, previous,
@@ -1314,11 +1327,6 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     }
     alike = false;
     by_layout = false;
-    if (*p == '\n') {
-      p = past_line_feeds(columns, p, end, lines);
-      feeds.restart(p);
-      continue;
-    }
     // The line must end before the end of the bytes read.
     const char* line_end = feeds.next();
     if (line_end == nullptr) break;
