@@ -650,16 +650,19 @@ const char* past_line_feeds(const Columns& columns, const char* p, const char* e
 // read: files written with an empty line after every sample line keep the
 // runs of lines alike going.
 inline const char* past_empty_lines(const char* line, const char* end, std::int64_t& lines) {
-  for (;;) {
+  // A line that is not empty mostly starts above the carriage return: one
+  // test. The byte at `end` is readable.
+  while (static_cast<unsigned char>(*line) <= '\r') {
     if (line < end && line[0] == '\n') {
       line += 1;
     } else if (line + 1 < end && line[0] == '\r' && line[1] == '\n') {
       line += 2;
     } else {
-      return line;
+      break;
     }
     ++lines;
   }
+  return line;
 }
 
 // The line's length without the carriage return of a CR LF end.
@@ -711,7 +714,12 @@ struct LineShape {
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t time_column = 0;
-  std::int32_t time_width = 0;    // 8 (hh:mm:ss) or 7 (h:mm:ss)
+  std::int32_t time_width = 0;  // 8 (hh:mm:ss) or 7 (h:mm:ss)
+  // For time_word, made once: where its word starts from the time, the
+  // bytes of it that stand for a leading zero, and those zeros.
+  std::int32_t time_lead = 0;
+  std::uint64_t time_fill = 0;
+  std::uint64_t time_zeros = 0;
   std::int32_t value_offset = 0;  // the value's column from the time's
   std::int32_t feed = 0;          // the line feed's column
   // The columns from the end of `tail` to the line feed, with it, of a
@@ -750,6 +758,9 @@ struct LineShape {
     tail_columns = static_cast<std::uint32_t>(columns_before(kept));
     past_tail = width - kept;
     time_width = layout.time_length;
+    time_lead = syntax::STEADY_TIME_WIDTH - time_width;
+    time_fill = first_bytes(time_lead);
+    time_zeros = ONES * '0' & time_fill;
     item_columns = static_cast<std::uint32_t>(layout.items >> layout.time_column) & tail_columns;
     start = layout.start;
     after_id = layout.after_id;
@@ -760,6 +771,10 @@ struct LineShape {
     feed = line_feed;
     form = value;
     gather_digits(p + layout.value_column);
+  }
+  // The word of the time at `time` of a line of this shape, as time_word.
+  std::uint64_t time_word_at(const char* time) const {
+    return (eight_at(time - time_lead) & ~time_fill) | time_zeros;
   }
   // Fills value_digits and time_digits for the value at p, in `form`.
   void gather_digits(const char* p) {
@@ -990,18 +1005,26 @@ struct Followed {
 // time is out of its range.
 inline bool words_shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                                std::uint64_t& whole) {
-  seconds = time_of_day(digit_values(time_word(time, shape.time_width)));
+  seconds = time_of_day(digit_values(shape.time_word_at(time)));
   whole = whole_in_form(time + shape.value_offset, shape.form);
   return seconds >= 0;
 }
 
 // Whether the line whose time is at `time` keeps `shape` exactly, from
 // the time to the line feed.
+// `Padded`: whether the shape has columns past its tail.
+template <bool Padded, class Columns>
+inline bool keeps_shape(const Columns& columns, const char* time, const LineShape& shape) {
+  if (!columns.same_shape(time, shape.tail, shape.tail_columns)) return false;
+  if constexpr (Padded) {
+    return all_blanks(time + 32, shape.past_tail - 1) && time[31 + shape.past_tail] == '\n';
+  }
+  return true;
+}
 template <class Columns>
 inline bool keeps_shape(const Columns& columns, const char* time, const LineShape& shape) {
-  return columns.same_shape(time, shape.tail, shape.tail_columns) &&
-         (shape.past_tail == 0 ||
-          (all_blanks(time + 32, shape.past_tail - 1) && time[31 + shape.past_tail] == '\n'));
+  return shape.past_tail == 0 ? keeps_shape<false>(columns, time, shape)
+                              : keeps_shape<true>(columns, time, shape);
 }
 
 // Takes the line whose time is at `time`, known to keep `shape`, as a
@@ -1043,10 +1066,10 @@ struct GroupRun {
 // whose time is out of range or earlier than the sample before, or that
 // finds the table full. The run of a file of one site after another, kept
 // a function of its own so that its loop stays short.
-template <class Columns>
-[[gnu::noinline]] GroupRun follow_group(const Columns& columns, const LineShape& kept,
-                                        std::int32_t day, const char* line, const char* const end,
-                                        const char* before, Samples& in_samples) {
+template <bool Padded, class Columns>
+GroupRun follow_group_of(const Columns& columns, const LineShape& kept, std::int32_t day,
+                         const char* line, const char* const end, const char* before,
+                         Samples& in_samples) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
@@ -1058,7 +1081,7 @@ template <class Columns>
       break;
     }
     const char* const time = line + shape.time_column;
-    if (!keeps_shape(columns, time, shape)) {
+    if (!keeps_shape<Padded>(columns, time, shape)) {
       run.end = RunEnd::OtherShape;
       break;
     }
@@ -1071,6 +1094,16 @@ template <class Columns>
   run.line = line;
   run.before = before;
   return run;
+}
+// Lines padded past their shape's tail are checked the longer way only
+// where they are.
+template <class Columns>
+[[gnu::noinline]] GroupRun follow_group(const Columns& columns, const LineShape& kept,
+                                        std::int32_t day, const char* line, const char* const end,
+                                        const char* before, Samples& samples) {
+  return kept.past_tail == 0
+             ? follow_group_of<false>(columns, kept, day, line, end, before, samples)
+             : follow_group_of<true>(columns, kept, day, line, end, before, samples);
 }
 
 // Takes the lines from p on while each keeps `shape` and starts as the
@@ -1128,7 +1161,7 @@ template <class Columns>
       before_in_group = false;
     }
     if (hand.collecting()) {
-      const std::uint64_t time_text = time_word(time, shape.time_width);
+      const std::uint64_t time_text = shape.time_word_at(time);
       if (time_text != last_time) {
         last_seconds = time_of_day(digit_values(time_text));
         if (last_seconds < 0) break;
@@ -1262,7 +1295,9 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
 
   Layouts& layouts = remembered.layouts;
   Layouts::Layout* laid_out = layouts.none();  // the layout in hand, and its lines' shape
-  TimeMemo& times = remembered.times;
+  // A copy, which the compiler may keep in registers: the stores of the
+  // samples might otherwise be taken to change it.
+  TimeMemo times = remembered.times;
   DecimalForms& decimal_forms = remembered.decimal_forms;
   // The line before, when it was taken as a sample of the group and laid
   // out as this one: a line that starts as it did has its identifier, the
@@ -1471,6 +1506,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     p += feed + 1;
   }
   put_back(hand, samples, group);
+  remembered.times = times;
   reading.at = p;
   reading.lines = lines;
   return reading;
