@@ -100,7 +100,7 @@ class SiteSampleScan final : private scan::GroupRules {
   // first line for the plain reading; the group rules decide for it where
   // a line's identifier is written otherwise than the group's.
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    group_.line = line;
+    group_.lines_before = line;
     const scan::Reading reading =
         scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
     settle();
@@ -115,7 +115,7 @@ class SiteSampleScan final : private scan::GroupRules {
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
-    line_ = group_.line + lines + 1;
+    line_ = group_.lines_before + lines + 1;
     identify(Written(id, length));
   }
 

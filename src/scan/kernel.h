@@ -63,8 +63,8 @@ struct Group {
   // The number the rules give the group's site, or NO_SITE: a request names
   // the site when it has one, and the group's lines are then samples.
   std::int32_t site = NO_SITE;
-  std::int64_t start_line = 0;  // the group's first line
-  std::int64_t line = 0;        // the line before the first given to read_lines
+  std::int64_t start_line = 0;    // the group's first line
+  std::int64_t lines_before = 0;  // lines of the file before the first given to read_lines
   std::int32_t* days = nullptr;
   std::int32_t* seconds = nullptr;
   double* flows = nullptr;

@@ -539,26 +539,26 @@ constexpr std::int64_t EARLIEST = INT64_MIN;
 // The line feeds from a place in the read buffer on, found 64 columns at a
 // time. Each line's end is then known without waiting for the line before
 // it to be split, so that the processor can work on several lines at once.
-template <class Columns>
+template <class Ops>
 struct FeedScan {
-  const Columns& columns;
+  const Ops& ops;
   const char* block;
   const char* end;
   std::uint64_t feeds;
 
-  FeedScan(const Columns& c, const char* p, const char* limit)
-      : columns(c), block(p), end(limit), feeds(c.feeds(p) & columns_before(limit - p)) {}
+  FeedScan(const Ops& c, const char* p, const char* limit)
+      : ops(c), block(p), end(limit), feeds(c.feeds(p) & columns_before(limit - p)) {}
   // Starts again from p, a line's start, after lines taken without it.
   void restart(const char* p) {
     block = p;
-    feeds = p < end ? columns.feeds(p) & columns_before(end - p) : 0;
+    feeds = p < end ? ops.feeds(p) & columns_before(end - p) : 0;
   }
   // The next line feed before `end`, or null.
   const char* next() {
     while (feeds == 0) {
       block += 64;
       if (block >= end) return nullptr;
-      feeds = columns.feeds(block) & columns_before(end - block);
+      feeds = ops.feeds(block) & columns_before(end - block);
     }
     const char* const feed = block + first_of(feeds);
     feeds = drop_first(feeds);
@@ -570,7 +570,7 @@ struct FeedScan {
 // column that is no separator). The lines of a file are mostly laid out
 // alike, whatever their separators: a line whose mask is the one before's
 // has its items in the same columns, and its mask is not read again.
-struct ItemColumns {
+struct ItemPlaces {
   std::uint64_t items = ~std::uint64_t{0};  // no line has this mask: none read yet
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
@@ -635,11 +635,10 @@ struct ItemColumns {
 // Passes over the empty lines from p, a line feed, 64 columns at a time:
 // the line feeds that follow one another. Returns the first line that is
 // not empty, or `end`.
-template <class Columns>
-const char* past_line_feeds(const Columns& columns, const char* p, const char* end,
-                            std::int64_t& lines) {
+template <class Ops>
+const char* past_line_feeds(const Ops& ops, const char* p, const char* end, std::int64_t& lines) {
   for (;;) {
-    const int empty = std::countr_one(columns.feeds(p) & columns_before(end - p));
+    const int empty = std::countr_one(ops.feeds(p) & columns_before(end - p));
     p += empty;
     lines += empty;
     if (empty < 64 || p >= end) return p;
@@ -678,12 +677,12 @@ inline int line_length(const char* p, const char* line_end) {
 // in the first column: the rest of the line is then not looked at.
 // Returns the end of the first line that needs more, with p at its start,
 // or null where no whole line is left.
-template <class Columns>
-const char* pass_over(const Columns& columns, FeedScan<Columns>& feeds, const WrittenText& id,
-                      const char*& p, const char* line_end, std::int64_t& lines) {
+template <class Ops>
+const char* pass_over(const Ops& ops, FeedScan<Ops>& feeds, const WrittenText& id, const char*& p,
+                      const char* line_end, std::int64_t& lines) {
   for (;;) {
     const std::uint64_t head =
-        ~columns.head_separators(p) & columns_before(line_length(p, line_end)) & 0xFFFFFFFF;
+        ~ops.head_separators(p) & columns_before(line_length(p, line_end)) & 0xFFFFFFFF;
     if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 || count_of(head & ~(head << 1)) < 4 ||
         !id.at(p)) {
       return line_end;
@@ -742,7 +741,7 @@ struct LineShape {
   // read from a word, its items reach past the 32 columns from the time, or
   // it is padded past them with anything but blanks: such a line is read
   // in full, and a shape tried again only some lines later.
-  void keep(const char* p, const ItemColumns& layout, int line_feed, const DecimalForm& value) {
+  void keep(const char* p, const ItemPlaces& layout, int line_feed, const DecimalForm& value) {
     const int width = line_feed - layout.time_column + 1;
     const char* const time = p + layout.time_column;
     if (!layout.word_time || layout.last_column >= layout.time_column + 32 ||
@@ -818,7 +817,7 @@ struct LineShape {
 class Layouts {
  public:
   struct Layout {
-    ItemColumns columns;
+    ItemPlaces places;
     LineShape shape;
   };
   // What no line is laid out as.
@@ -828,18 +827,18 @@ class Layouts {
     const std::size_t at = place_of(items);
     Slot* const place = places_[at];
     const int filled = filled_[at];
-    if (filled > 0 && place[0].layout.columns.items == items) return &place[0].layout;
-    if (filled > 1 && place[1].layout.columns.items == items) return &place[1].layout;
+    if (filled > 0 && place[0].layout.places.items == items) return &place[0].layout;
+    if (filled > 1 && place[1].layout.places.items == items) return &place[1].layout;
     return nullptr;
   }
   // The layout of a line of item mask `items`, or null for a line that the
-  // plain reading must take (ItemColumns::read).
+  // plain reading must take (ItemPlaces::read).
   Layout* of(std::uint64_t items) {
     if (Layout* const made = find(items)) return made;
     const std::size_t at = place_of(items);
     Slot* const place = places_[at];
     const int filled = filled_[at];
-    ItemColumns fresh;
+    ItemPlaces fresh;
     if (!fresh.read(items)) return nullptr;
     if (filled > 0) place[1].layout = place[0].layout;
     place[0].layout = {fresh, LineShape()};
@@ -985,7 +984,7 @@ inline bool take_known(const WrittenText& written, std::int64_t lines, KnownSite
                                             hand.start_line};
     }
     hand.site = its_site;
-    hand.start_line = group.line + lines + 1;
+    hand.start_line = group.lines_before + lines + 1;
     samples.start_group();
   }
   hand.id = written;
@@ -1013,30 +1012,30 @@ inline bool words_shape_digits(const char* time, const LineShape& shape, std::in
 // Whether the line whose time is at `time` keeps `shape` exactly, from
 // the time to the line feed.
 // `Padded`: whether the shape has columns past its tail.
-template <bool Padded, class Columns>
-inline bool keeps_shape(const Columns& columns, const char* time, const LineShape& shape) {
-  if (!columns.same_shape(time, shape.tail, shape.tail_columns)) return false;
+template <bool Padded, class Ops>
+inline bool keeps_shape(const Ops& ops, const char* time, const LineShape& shape) {
+  if (!ops.same_shape(time, shape.tail, shape.tail_columns)) return false;
   if constexpr (Padded) {
     return all_blanks(time + 32, shape.past_tail - 1) && time[31 + shape.past_tail] == '\n';
   }
   return true;
 }
-template <class Columns>
-inline bool keeps_shape(const Columns& columns, const char* time, const LineShape& shape) {
-  return shape.past_tail == 0 ? keeps_shape<false>(columns, time, shape)
-                              : keeps_shape<true>(columns, time, shape);
+template <class Ops>
+inline bool keeps_shape(const Ops& ops, const char* time, const LineShape& shape) {
+  return shape.past_tail == 0 ? keeps_shape<false>(ops, time, shape)
+                              : keeps_shape<true>(ops, time, shape);
 }
 
 // Takes the line whose time is at `time`, known to keep `shape`, as a
 // sample of `day`; false when its time is out of range or earlier than the
 // sample before, or its value's power of ten is not an exact one.
 // The body of the loops that take runs of lines.
-template <class Columns>
-inline bool take_in_shape(const Columns& columns, const char* time, const LineShape& shape,
+template <class Ops>
+inline bool take_in_shape(const Ops& ops, const char* time, const LineShape& shape,
                           std::int32_t day, Samples& samples) {
   std::int32_t seconds = 0;
   std::uint64_t whole = 0;
-  if (!columns.shape_digits(time, shape, seconds, whole)) return false;
+  if (!ops.shape_digits(time, shape, seconds, whole)) return false;
   const std::int64_t this_moment = moment(day, seconds);
   double value = 0;
   if (this_moment < samples.last_moment ||
@@ -1048,7 +1047,7 @@ inline bool take_in_shape(const Columns& columns, const char* time, const LineSh
 }
 
 // Where a run of lines of the group in hand stopped.
-enum class RunEnd : std::uint8_t {
+enum class RunStop : std::uint8_t {
   OtherStart,  // at a line that does not start as the one before it
   OtherShape,  // at one that does, but is of another shape from the time on
   Other,       // at a line for the full reading, or the end of the bytes read
@@ -1057,7 +1056,7 @@ struct GroupRun {
   std::int64_t lines;
   const char* line;    // the first line not taken
   const char* before;  // the last taken, or the line before the run
-  RunEnd end;
+  RunStop end;
 };
 
 // Takes the lines from `line` on while each starts as the one before it,
@@ -1066,26 +1065,25 @@ struct GroupRun {
 // whose time is out of range or earlier than the sample before, or that
 // finds the table full. The run of a file of one site after another, kept
 // a function of its own so that its loop stays short.
-template <bool Padded, class Columns>
-GroupRun follow_group_of(const Columns& columns, const LineShape& kept, std::int32_t day,
-                         const char* line, const char* const end, const char* before,
-                         Samples& in_samples) {
+template <bool Padded, class Ops>
+GroupRun follow_group_of(const Ops& ops, const LineShape& kept, std::int32_t day, const char* line,
+                         const char* const end, const char* before, Samples& in_samples) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
   Samples samples = in_samples;
-  GroupRun run{0, line, before, RunEnd::Other};
+  GroupRun run{0, line, before, RunStop::Other};
   while (!samples.full() && line + shape.feed < end) {
-    if (!columns.same_start(line, before, shape.start)) {
-      run.end = RunEnd::OtherStart;
+    if (!ops.same_start(line, before, shape.start)) {
+      run.end = RunStop::OtherStart;
       break;
     }
     const char* const time = line + shape.time_column;
-    if (!keeps_shape<Padded>(columns, time, shape)) {
-      run.end = RunEnd::OtherShape;
+    if (!keeps_shape<Padded>(ops, time, shape)) {
+      run.end = RunStop::OtherShape;
       break;
     }
-    if (!take_in_shape(columns, time, shape, day, samples)) break;
+    if (!take_in_shape(ops, time, shape, day, samples)) break;
     ++run.lines;
     before = line;
     line = past_empty_lines(line + shape.feed + 1, end, run.lines);
@@ -1097,13 +1095,12 @@ GroupRun follow_group_of(const Columns& columns, const LineShape& kept, std::int
 }
 // Lines padded past their shape's tail are checked the longer way only
 // where they are.
-template <class Columns>
-[[gnu::noinline]] GroupRun follow_group(const Columns& columns, const LineShape& kept,
-                                        std::int32_t day, const char* line, const char* const end,
-                                        const char* before, Samples& samples) {
-  return kept.past_tail == 0
-             ? follow_group_of<false>(columns, kept, day, line, end, before, samples)
-             : follow_group_of<true>(columns, kept, day, line, end, before, samples);
+template <class Ops>
+[[gnu::noinline]] GroupRun follow_group(const Ops& ops, const LineShape& kept, std::int32_t day,
+                                        const char* line, const char* const end, const char* before,
+                                        Samples& samples) {
+  return kept.past_tail == 0 ? follow_group_of<false>(ops, kept, day, line, end, before, samples)
+                             : follow_group_of<true>(ops, kept, day, line, end, before, samples);
 }
 
 // Takes the lines from p on while each keeps `shape` and starts as the
@@ -1115,9 +1112,9 @@ template <class Columns>
 // must decide, and leaves it to the full reading. `previous` is then the
 // last line taken when it was a sample of the group in hand, else null;
 // `lines` is the count of lines taken before p in this reading.
-template <class Columns>
-[[gnu::noinline]] Followed follow_shape(const Columns& columns, const LineShape& kept,
-                                        std::int32_t day, const char*& p, const char* const end,
+template <class Ops>
+[[gnu::noinline]] Followed follow_shape(const Ops& ops, const LineShape& kept, std::int32_t day,
+                                        const char*& p, const char* const end,
                                         const char*& previous, const char*& last_sample,
                                         std::int64_t lines, KnownSites& known, InHand& in_hand,
                                         Samples& in_samples, Group& group) {
@@ -1134,13 +1131,13 @@ template <class Columns>
   std::int32_t last_seconds = 0;
   Followed followed;
   while (!samples.full() && line + shape.feed < end) {
-    if (before_in_group && columns.same_start(line, before, shape.start)) {
-      const GroupRun run = follow_group(columns, kept, day, line, end, before, samples);
+    if (before_in_group && ops.same_start(line, before, shape.start)) {
+      const GroupRun run = follow_group(ops, kept, day, line, end, before, samples);
       followed.lines += run.lines;
       line = run.line;
       before = run.before;
-      if (run.end == RunEnd::OtherShape) followed.other_shape = true;
-      if (run.end != RunEnd::OtherStart) break;
+      if (run.end == RunStop::OtherShape) followed.other_shape = true;
+      if (run.end != RunStop::OtherStart) break;
       continue;
     }
     // Another identifier, perhaps, in the same columns; or a line of a
@@ -1148,9 +1145,9 @@ template <class Columns>
     // known to be a sample line laid out as the one before: a line the
     // plain reading stops at before it reads the identifier must find the
     // group in hand still open.
-    if (!columns.same_start(line, before, shape.after_id)) break;
+    if (!ops.same_start(line, before, shape.after_id)) break;
     const char* const time = line + shape.time_column;
-    if (!keeps_shape(columns, time, shape)) {
+    if (!keeps_shape(ops, time, shape)) {
       followed.other_shape = true;
       break;
     }
@@ -1203,8 +1200,8 @@ struct LayoutRun {
   Layouts::Layout* layout = nullptr;  // its layout
   bool alike = false;                 // the line before it had that layout too
 };
-template <class Columns>
-[[gnu::noinline]] LayoutRun follow_layouts(const Columns& columns, Layouts& layouts,
+template <class Ops>
+[[gnu::noinline]] LayoutRun follow_layouts(const Ops& ops, Layouts& layouts,
                                            const WrittenText& in_id, const WrittenText& in_date,
                                            std::int32_t day, const char*& p, const char* const end,
                                            Samples& in_samples) {
@@ -1213,7 +1210,7 @@ template <class Columns>
   const WrittenText id = in_id;
   const WrittenText date = in_date;
   Samples samples = in_samples;
-  FeedScan<Columns> feeds(columns, p, end);
+  FeedScan<Ops> feeds(ops, p, end);
   const char* line = p;
   // The run's figures, kept apart from the one returned, which lives in
   // memory; each line taken is a sample.
@@ -1225,17 +1222,17 @@ template <class Columns>
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - line >= 64) break;
     const std::uint64_t items =
-        ~columns.separators(line) & ((std::uint64_t{1} << line_length(line, line_end)) - 1);
+        ~ops.separators(line) & ((std::uint64_t{1} << line_length(line, line_end)) - 1);
     Layouts::Layout* const layout = layouts.find(items);
     if (layout == nullptr) break;
-    const ItemColumns& at = layout->columns;
+    const ItemPlaces& at = layout->places;
     const LineShape& shape = layout->shape;
     const char* const time = line + at.time_column;
     if (shape.tail_columns == 0 || at.id_length != id.length ||
-        !columns.same_text(line + at.id_column, id) || at.date_length != date.length ||
-        !columns.same_text(line + at.date_column, date) ||
-        !columns.same_shape(time, shape.tail, shape.item_columns) ||
-        !take_in_shape(columns, time, shape, day, samples)) {
+        !ops.same_text(line + at.id_column, id) || at.date_length != date.length ||
+        !ops.same_text(line + at.date_column, date) ||
+        !ops.same_shape(time, shape.tail, shape.item_columns) ||
+        !take_in_shape(ops, time, shape, day, samples)) {
       break;
     }
     alike = layout == last_layout;
@@ -1273,18 +1270,18 @@ inline Remembered& remembered_in(DateMemo& memo) {
   return *std::launder(reinterpret_cast<Remembered*>(memo.tables));
 }
 
-// One bit a column, for the 64 columns from p: `columns.separators(p)`
-// marks the item separators and `columns.feeds(p)` the line feeds;
-// `columns.head_separators(p)` the item separators of the first 32;
-// `columns.same_shape(p, shape, marked)` whether the characters at p,
+// One bit a column, for the 64 columns from p: `ops.separators(p)`
+// marks the item separators and `ops.feeds(p)` the line feeds;
+// `ops.head_separators(p)` the item separators of the first 32;
+// `ops.same_shape(p, shape, marked)` whether the characters at p,
 // with digits as zeros, are those of `shape` in the columns marked (of 32);
-// `columns.same_start(p, q, marked)` tells whether the lines at p and q
+// `ops.same_start(p, q, marked)` tells whether the lines at p and q
 // have the same characters in the columns marked (within the first 32);
-// `columns.same_text(p, text)` whether the characters at p are `text`;
-// `columns.shape_digits(time, shape, seconds, whole)` reads the seconds of
+// `ops.same_text(p, text)` whether the characters at p are `text`;
+// `ops.shape_digits(time, shape, seconds, whole)` reads the seconds of
 // the time at `time` and the whole number of the mantissa of a line known
 // to keep `shape`, false when a field of the time is out of its range.
-template <class Columns>
+template <class Ops>
 Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
   InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
   Samples samples(group);
@@ -1317,14 +1314,14 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   Reading reading;
   std::int64_t lines = 0;
   // Its constants, made once: a kernel keeps them in registers.
-  const Columns columns;
-  FeedScan<Columns> feeds(columns, p, end);
+  const Ops ops;
+  FeedScan<Ops> feeds(ops, p, end);
   while (p < end) {
     if (*p == '\n') {
       // Empty lines keep the runs of lines alike going: one alone, as
       // after every line of a double-spaced file, or a run of them.
       if (p + 1 < end && p[1] == '\n') {
-        p = past_line_feeds(columns, p, end, lines);
+        p = past_line_feeds(ops, p, end, lines);
         feeds.restart(p);
       } else {
         feeds.next();
@@ -1334,8 +1331,8 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       continue;
     }
     if (alike && laid_out->shape.tail_columns != 0 &&
-        columns.same_start(p, last_sample, laid_out->shape.after_id)) {
-      const Followed followed = follow_shape(columns, laid_out->shape, day, p, end, previous,
+        ops.same_start(p, last_sample, laid_out->shape.after_id)) {
+      const Followed followed = follow_shape(ops, laid_out->shape, day, p, end, previous,
                                              last_sample, lines, known_sites, hand, samples, group);
       if (followed.lines > 0) {
         lines += followed.lines;
@@ -1345,13 +1342,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
       if (p >= end) break;
     } else if (by_layout) {
-      const LayoutRun run = follow_layouts(columns, layouts, hand.id, date, day, p, end, samples);
+      const LayoutRun run = follow_layouts(ops, layouts, hand.id, date, day, p, end, samples);
       if (run.lines > 0) {
         lines += run.lines;
         feeds.restart(p);
         // The last line taken is a sample of the group, of the day in hand.
         laid_out = run.layout;
-        previous = run.layout->columns.start != 0 ? run.last : nullptr;
+        previous = run.layout->places.start != 0 ? run.last : nullptr;
         last_sample = previous;
         // Two lines running of one layout: the shape loop may take the
         // lines that follow.
@@ -1366,7 +1363,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     const char* line_end = feeds.next();
     if (line_end == nullptr) break;
     if (!hand.collecting()) {
-      line_end = pass_over(columns, feeds, hand.id, p, line_end, lines);
+      line_end = pass_over(ops, feeds, hand.id, p, line_end, lines);
       if (line_end == nullptr) break;
     }
     const auto feed = static_cast<int>(line_end - p);
@@ -1375,7 +1372,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     // up to where the plain reading cuts it, is blanks: lines padded to a
     // fixed width.
     if (length > 64 && !all_blanks(p + 64, (length < LINE_CUT ? length : LINE_CUT) - 64)) break;
-    const std::uint64_t items = ~columns.separators(p) & columns_before(length);
+    const std::uint64_t items = ~ops.separators(p) & columns_before(length);
     if (items == 0) {
       // A blank line is passed over; one of other separators brings a
       // message.
@@ -1384,18 +1381,18 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       p = line_end + 1;
       continue;
     }
-    if (items != laid_out->columns.items) {
+    if (items != laid_out->places.items) {
       laid_out = layouts.of(items);
       if (laid_out == nullptr) break;
       previous = nullptr;
       last_sample = nullptr;
     }
-    const ItemColumns& layout = laid_out->columns;
+    const ItemPlaces& layout = laid_out->places;
 
-    const bool known_start = previous != nullptr && columns.same_start(p, previous, layout.start);
+    const bool known_start = previous != nullptr && ops.same_start(p, previous, layout.start);
     previous = nullptr;
     if (!known_start) {
-      if (layout.id_length != hand.id.length || !columns.same_text(p + layout.id_column, hand.id)) {
+      if (layout.id_length != hand.id.length || !ops.same_text(p + layout.id_column, hand.id)) {
         if (group.rules == nullptr) {
           reading.stop = Stop::OtherIdentifier;
           reading.id_column = layout.id_column;
@@ -1416,7 +1413,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         }
       }
       if (hand.collecting() &&
-          (layout.date_length != date.length || !columns.same_text(p + layout.date_column, date))) {
+          (layout.date_length != date.length || !ops.same_text(p + layout.date_column, date))) {
         // Another date: read afresh, and remembered when it is short
         // enough; a bad date is left to the plain reading, which gives its
         // message.
@@ -1443,12 +1440,12 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       bool excluded = false;
       // Whether decimal_forms now holds this value's form at its length.
       bool in_form = true;
-      if (shape.tail_columns != 0 && columns.same_shape(time, shape.tail, shape.item_columns)) {
+      if (shape.tail_columns != 0 && ops.same_shape(time, shape.tail, shape.item_columns)) {
         // The line keeps its layout's shape, whatever its separators: a
         // good time but for the ranges of its fields, and a value of the
         // form kept.
         std::uint64_t whole = 0;
-        if (!columns.shape_digits(time, shape, seconds, whole)) break;
+        if (!ops.shape_digits(time, shape, seconds, whole)) break;
         if (!value_of_whole(whole, time + shape.value_offset, shape.form, value) &&
             (!read_sample_flow(p + layout.value_column, layout.value_length, value) ||
              value < syntax::LOWEST_SAMPLE_VALUE)) {
