@@ -1,6 +1,6 @@
 // The portable kernel: column masks from eight columns at a time in one
 // 64-bit word, on any processor and either byte order.
-#include "scan/readlines.h"
+#include "scan/group_reading.h"
 
 namespace teklind::scan {
 namespace {

@@ -1,7 +1,7 @@
 // The SSE2 kernel: column masks from sixteen columns at a time.
 #include <emmintrin.h>
 
-#include "scan/readlines.h"
+#include "scan/group_reading.h"
 #include "scan/sixteen_columns.h"
 
 namespace teklind::scan {
