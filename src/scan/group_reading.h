@@ -40,7 +40,6 @@ static_assert(syntax::EXCLUSION_MARK >= 'a' && syntax::EXCLUSION_MARK <= 'z',
 // costs that line only.
 struct Remembered {
   Layouts layouts;
-  KnownSites known_sites;
   TimeMemo times;
   DecimalForms decimal_forms;
 };
@@ -81,7 +80,6 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
   InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
   Samples samples(group);
   Remembered& remembered = remembered_in(dates);
-  KnownSites& known_sites = remembered.known_sites;
   WrittenText date(dates.text, dates.length);
   std::int32_t day = dates.day;
 
@@ -128,7 +126,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
     if (alike && laid_out->shape.tail_columns != 0 &&
         ops.same_start(p, last_sample, laid_out->shape.after_id)) {
       const Followed followed = follow_shape(ops, laid_out->shape, day, p, end, previous,
-                                             last_sample, lines, known_sites, hand, samples, group);
+                                             last_sample, lines, hand, samples, group);
       if (followed.lines > 0) {
         lines += followed.lines;
         feeds.restart(p);
@@ -197,14 +195,13 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
         // The line is taken as a line of the group the rules leave in
         // hand: of the identifier's site, which may be the group's.
         const WrittenText written(p + layout.id_column, layout.id_length);
-        if (!take_known(written, lines, known_sites, hand, samples, group)) {
+        if (!take_known(written, lines, hand, samples, group)) {
           // Met first in this reading, or no room is left for another
           // closed group: the rules decide.
           put_back(hand, samples, group);
           group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
           hand = {written, group.site, group.start_line};
           samples.continue_from(group.first, group.count);
-          known_sites.learn(written, group.site);
         }
       }
       if (hand.collecting() &&

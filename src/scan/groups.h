@@ -65,54 +65,36 @@ struct Samples {
   }
 };
 
-// The sites of the identifiers met in a reading, as the group rules gave
-// them, by the identifier as written: once the rules have been asked about
-// it, a line that names it again closes the group in hand and starts its
-// site's, or continues the group, without asking them again. A file of
-// interleaved sites starts a group on every line.
-class KnownSites {
- public:
-  // The site of `written`; false when it was not met lately.
-  bool find(const WrittenText& written, std::int32_t& site) {
-    Known* const place = places_[place_of(written)];
-    if (place[0].is(written)) {
-      site = place[0].site;
-      return true;
-    }
-    if (place[1].is(written)) {
-      std::swap(place[0], place[1]);
-      site = place[0].site;
-      return true;
-    }
-    return false;
-  }
-  void learn(const WrittenText& written, std::int32_t site) {
-    Known* const place = places_[place_of(written)];
-    place[1] = place[0];
-    place[0] = {written.low, written.high, written.length, site};
-  }
+// Where `written` falls among the places of the known sites.
+inline std::size_t place_of(const WrittenText& written) {
+  return static_cast<std::size_t>(
+      ((written.low ^ (written.high * GOLDEN_MULTIPLIER)) * FINAL_MULTIPLIER) >>
+      (64 - KnownSites::PLACE_BITS));
+}
+inline bool is_known_as(const KnownSite& known, const WrittenText& written) {
+  return known.low == written.low && known.high == written.high && known.length == written.length;
+}
 
- private:
-  struct Known {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::int32_t length = 0;  // 0: none
-    std::int32_t site = NO_SITE;
-    bool is(const WrittenText& written) const {
-      return low == written.low && high == written.high && length == written.length;
-    }
-  };
-  // Any mixing will do. Two a place, the one met last first, so that two
-  // sites of a file of interleaved sites that fall on the same place do
-  // not keep pushing each other out.
-  static constexpr int PLACE_BITS = 6;
-  static std::size_t place_of(const WrittenText& written) {
-    return static_cast<std::size_t>(
-        ((written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD) >>
-        (64 - PLACE_BITS));
+// The site of `written`; false when it was not met lately.
+inline bool find_site(KnownSites& known, const WrittenText& written, std::int32_t& site) {
+  KnownSite* const place = known.places[place_of(written)];
+  if (is_known_as(place[0], written)) {
+    site = place[0].site;
+    return true;
   }
-  Known places_[std::size_t{1} << PLACE_BITS][2] = {};
-};
+  if (is_known_as(place[1], written)) {
+    std::swap(place[0], place[1]);
+    site = place[0].site;
+    return true;
+  }
+  return false;
+}
+// Keeps `site` as the site of `written`, first at its place.
+inline void learn_site(KnownSites& known, const WrittenText& written, std::int32_t site) {
+  KnownSite* const place = known.places[place_of(written)];
+  place[1] = place[0];
+  place[0] = {written.low, written.high, written.length, site};
+}
 
 // The group in hand as a kernel keeps it while it reads.
 struct InHand {
@@ -138,10 +120,10 @@ inline void put_back(const InHand& hand, const Samples& samples, Group& group) {
 // on when that is its site, else it is closed for the rules and the site's
 // group started. False when the site is not known, or no room is left for
 // another closed group: the rules must decide.
-inline bool take_known(const WrittenText& written, std::int64_t lines, KnownSites& known,
-                       InHand& hand, Samples& samples, Group& group) {
+inline bool take_known(const WrittenText& written, std::int64_t lines, InHand& hand,
+                       Samples& samples, Group& group) {
   std::int32_t its_site = NO_SITE;
-  if (!known.find(written, its_site)) return false;
+  if (group.known == nullptr || !find_site(*group.known, written, its_site)) return false;
   if (its_site != hand.site) {
     if (hand.collecting()) {
       if (group.closed_count == group.closed_capacity) return false;

@@ -45,6 +45,26 @@ constexpr std::int32_t LINE_CUT = 300;
 // No site that a request names.
 constexpr std::int32_t NO_SITE = -1;
 
+// An identifier as written, as two words with zero bytes after it, and
+// the number the group rules gave its site.
+struct KnownSite {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::int32_t length = 0;  // 0: none
+  std::int32_t site = NO_SITE;
+};
+// The sites of the identifiers met lately, by the identifier as written:
+// kept by the group rules, and looked up by them and by the kernels. A line
+// that names one of them again needs no case translation and no look-up of
+// its site, and a kernel closes the group in hand and starts that site's
+// itself. A file of interleaved sites starts a group on every line. Two a
+// place, the one met last first, so that two sites of such a file that
+// fall on the same place do not keep pushing each other out.
+struct KnownSites {
+  static constexpr int PLACE_BITS = 6;
+  KnownSite places[std::size_t{1} << PLACE_BITS][2];
+};
+
 // A group that a kernel closed itself, on meeting an identifier of another
 // site it had met before in the same reading: where sites are interleaved,
 // every line closes a group, and the rules see them a batch at a time.
@@ -79,6 +99,7 @@ struct Group {
   std::int32_t closed_count = 0;
   std::int32_t closed_capacity = 0;
   GroupRules* rules = nullptr;  // none: stop at a line of another identifier
+  KnownSites* known = nullptr;  // none: no identifier is known
 };
 
 // What a kernel remembers from one reading to the next, so that a line

@@ -241,7 +241,7 @@ class Layouts {
  private:
   static constexpr int PLACE_BITS = 7;
   static std::size_t place_of(std::uint64_t items) {
-    return static_cast<std::size_t>((items * 0x9E3779B97F4A7C15) >> (64 - PLACE_BITS));
+    return static_cast<std::size_t>((items * GOLDEN_MULTIPLIER) >> (64 - PLACE_BITS));
   }
   // A place's layouts are made only when a line has them: each reading
   // starts with an empty table, which is not cleared in full every time.

@@ -146,8 +146,8 @@ template <class Ops>
 [[gnu::noinline]] Followed follow_shape(const Ops& ops, const LineShape& kept, std::int32_t day,
                                         const char*& p, const char* const end,
                                         const char*& previous, const char*& last_sample,
-                                        std::int64_t lines, KnownSites& known, InHand& in_hand,
-                                        Samples& in_samples, Group& group) {
+                                        std::int64_t lines, InHand& in_hand, Samples& in_samples,
+                                        Group& group) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
@@ -184,7 +184,7 @@ template <class Ops>
     const WrittenText written(line + shape.id_column, shape.id_length);
     if (written.low != hand.id.low || written.high != hand.id.high ||
         written.length != hand.id.length) {
-      if (!take_known(written, lines + followed.lines, known, hand, samples, group)) break;
+      if (!take_known(written, lines + followed.lines, hand, samples, group)) break;
       before_in_group = false;
     }
     if (hand.collecting()) {

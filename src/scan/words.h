@@ -94,6 +94,14 @@ inline bool all_blanks(const char* p, int n) {
   return differ == 0;
 }
 
+// The multipliers of the hash tables of the scan (layouts by item mask,
+// sites by identifier), where any mixing will do: 2 to the 64th over the
+// golden ratio, which spreads a word's bits over the top ones (Fibonacci
+// hashing); and a well-known 64-bit finaliser's first multiplier, which
+// mixes two words spread so into top bits that depend on every byte.
+constexpr std::uint64_t GOLDEN_MULTIPLIER = 0x9E3779B97F4A7C15;
+constexpr std::uint64_t FINAL_MULTIPLIER = 0xFF51AFD7ED558CCD;
+
 // The bytes that count of a text of n characters (0 to 16), as two words
 // from eight_at: one look-up, where a group starts on every line.
 struct TextMasks {
@@ -109,11 +117,12 @@ constexpr Table<TextMasks, 17> TEXT_MASKS = text_masks();
 // A text of at most 16 characters (an identifier as written, a date),
 // ready to be compared with the characters at a place in the read buffer.
 struct WrittenText {
-  std::uint64_t low, high;            // its characters, zero after them
-  std::uint64_t low_mask, high_mask;  // the bytes that count
-  std::uint32_t columns;              // the same, one bit a character
-  std::int32_t length;
+  std::uint64_t low = 0, high = 0;            // its characters, zero after them
+  std::uint64_t low_mask = 0, high_mask = 0;  // the bytes that count
+  std::uint32_t columns = 0;                  // the same, one bit a character
+  std::int32_t length = 0;
 
+  WrittenText() = default;
   // The n characters at p, with 16 readable.
   WrittenText(const char* p, std::int32_t n)
       : low(eight_at(p) & TEXT_MASKS.at[n].low),
@@ -127,6 +136,7 @@ struct WrittenText {
     put_eight(text, low);
     put_eight(text + 8, high);
   }
+  bool operator==(const WrittenText&) const = default;
   // Whether the `length` characters at p are the text; 16 from p readable.
   bool at(const char* p) const {
     return (((eight_at(p) ^ low) & low_mask) | ((eight_at(p + 8) ^ high) & high_mask)) == 0;
