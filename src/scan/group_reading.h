@@ -281,9 +281,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
       if (!excluded) {
         // A sample earlier than the one before it brings a warning.
-        const std::int64_t this_moment = moment(day, seconds);
-        if (this_moment < samples.last_moment) break;
-        samples.add(day, seconds, value, this_moment);
+        if (!samples.take(day, seconds, value)) break;
       }
       if (layout.start != 0) {
         alike = last_sample != nullptr;

@@ -56,12 +56,18 @@ struct Samples {
   }
   std::int32_t group_count() const { return count - first; }
   bool full() const { return count == capacity; }
-  void add(std::int32_t day, std::int32_t seconds_of_day, double flow, std::int64_t at) {
+  // Takes a sample, the one place where a kernel does; false, taking
+  // nothing, when it is earlier than the one before, which the plain
+  // reading warns of.
+  bool take(std::int32_t day, std::int32_t seconds_of_day, double flow) {
+    const std::int64_t at = moment(day, seconds_of_day);
+    if (at < last_moment) return false;
     days[count] = day;
     seconds[count] = seconds_of_day;
     flows[count] = flow;
     ++count;
     last_moment = at;
+    return true;
   }
 };
 

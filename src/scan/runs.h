@@ -59,21 +59,15 @@ struct Followed {
 // Takes the line whose time is at `time`, known to keep `shape`, as a
 // sample of `day`; false when its time is out of range or earlier than the
 // sample before, or its value's power of ten is not an exact one.
-// The body of the loops that take runs of lines.
 template <class Ops>
 inline bool take_in_shape(const Ops& ops, const char* time, const LineShape& shape,
                           std::int32_t day, Samples& samples) {
   std::int32_t seconds = 0;
   std::uint64_t whole = 0;
-  if (!ops.shape_digits(time, shape, seconds, whole)) return false;
-  const std::int64_t this_moment = moment(day, seconds);
   double value = 0;
-  if (this_moment < samples.last_moment ||
-      !value_of_whole(whole, time + shape.value_offset, shape.form, value)) {
-    return false;
-  }
-  samples.add(day, seconds, value, this_moment);
-  return true;
+  return ops.shape_digits(time, shape, seconds, whole) &&
+         value_of_whole(whole, time + shape.value_offset, shape.form, value) &&
+         samples.take(day, seconds, value);
 }
 
 // Where a run of lines of the group in hand stopped.
@@ -194,13 +188,11 @@ template <class Ops>
         if (last_seconds < 0) break;
         last_time = time_text;
       }
-      const std::int64_t this_moment = moment(day, last_seconds);
       double value = 0;
-      if (this_moment < samples.last_moment ||
-          !value_in_form(time + shape.value_offset, shape.form, value)) {
+      if (!value_in_form(time + shape.value_offset, shape.form, value) ||
+          !samples.take(day, last_seconds, value)) {
         break;
       }
-      samples.add(day, last_seconds, value, this_moment);
       before = line;
       before_in_group = true;
     }
@@ -215,6 +207,14 @@ template <class Ops>
   return followed;
 }
 
+// How far follow_layouts got.
+struct LayoutRun {
+  std::int64_t lines = 0;             // taken
+  const char* last = nullptr;         // the last line taken
+  Layouts::Layout* layout = nullptr;  // its layout
+  bool alike = false;                 // the line before it had that layout too
+};
+
 // Takes the lines from p on while each is a line of the group in hand,
 // `id`, of the remembered date, `date` (of `day`), laid out as a line before
 // it and keeping that layout's shape, whatever its separators: where the
@@ -224,12 +224,6 @@ template <class Ops>
 // before, or that finds the table full, and leaves it to the full reading;
 // or after two lines running of one layout, which the shape loop is better
 // at.
-struct LayoutRun {
-  std::int64_t lines = 0;             // taken
-  const char* last = nullptr;         // the last line taken
-  Layouts::Layout* layout = nullptr;  // its layout
-  bool alike = false;                 // the line before it had that layout too
-};
 template <class Ops>
 [[gnu::noinline]] LayoutRun follow_layouts(const Ops& ops, Layouts& layouts,
                                            const WrittenText& in_id, const WrittenText& in_date,
