@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ class SiteSampleScan final : private scan::GroupRules {
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
     group_.lines_before = line;
     const scan::Reading reading =
-        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
+        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *dates_);
     settle();
     line += reading.lines;
     reader.advance_to(reading.at);
@@ -324,7 +325,9 @@ class SiteSampleScan final : private scan::GroupRules {
 
   scan::Group group_;                // the group in hand and the sample table
   scan::WrittenText group_written_;  // the identifier as written on the group's last line
-  scan::DateMemo dates_;             // the kernel's
+  // What the kernel remembers between readings: its tables are too large
+  // for the stack, and are made by the kernel.
+  std::unique_ptr<scan::DateMemo> dates_{new scan::DateMemo};
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
   std::int32_t kernel_misses_ = 0;                // readings running that took no line
   std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next
