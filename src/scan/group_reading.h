@@ -59,6 +59,53 @@ inline Remembered& remembered_in(DateMemo& memo) {
   return *std::launder(reinterpret_cast<Remembered*>(memo.tables));
 }
 
+// The seconds of day of the time at `time`, laid out as `layout`; false
+// where the plain reading refuses it. A time of another form than hh:mm:ss
+// or h:mm:ss, or out of range, is read as the plain reading reads it.
+inline bool read_time(const char* time, const ItemPlaces& layout, TimeMemo& times,
+                      std::int32_t& seconds) {
+  seconds = layout.word_time ? steady_time(time_word(time, layout.time_length), times) : -1;
+  return seconds >= 0 || read_sample_time(time, layout.time_length, seconds);
+}
+
+// The value of the flow of `length` characters at p; false where the plain
+// reading refuses it, or it is below the lowest sample value. `in_form`
+// tells whether `forms` now holds its form at its length. A short decimal
+// is far above the lowest value: only a value with an exponent needs the
+// test, which then need not wait for every value's division.
+inline bool read_flow(const char* p, int length, DecimalForms& forms, double& value,
+                      bool& in_form) {
+  in_form = true;
+  if (same_form_decimal(p, length, forms, value) || short_decimal(p, length, value, forms)) {
+    return true;
+  }
+  if (exact_number(p, length, value)) {
+    in_form = keep_exponent_form(p, length, forms);
+  } else {
+    // A long mantissa, or a power of ten beyond the exact ones: read as
+    // the plain reading reads it.
+    if (!read_sample_flow(p, length, value)) return false;
+    in_form = false;
+  }
+  return value >= syntax::LOWEST_SAMPLE_VALUE;
+}
+
+// Remembers the date of `length` characters at `text`, of `day`, as the
+// date of the lines that follow, and returns it. A date too long to
+// remember is read afresh on every line, and so is the one remembered
+// before, whose day is no longer the day in hand.
+inline WrittenText remember_date(const char* text, std::int32_t length, std::int32_t day,
+                                 DateMemo& dates) {
+  std::memset(dates.text, 0, sizeof dates.text);
+  dates.length = 0;
+  if (length <= 16) {
+    std::memcpy(dates.text, text, static_cast<std::size_t>(length));
+    dates.length = length;
+    dates.day = day;
+  }
+  return WrittenText(dates.text, dates.length);
+}
+
 // Takes the lines from p on while they are plain lines of the group, as
 // read_lines does (kernel.h). `Ops` are the kernel's own operations, each
 // on the columns from p, one bit a column:
@@ -206,21 +253,10 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       }
       if (hand.collecting() &&
           (layout.date_length != date.length || !ops.same_text(p + layout.date_column, date))) {
-        // Another date: read afresh, and remembered when it is short
-        // enough; a bad date is left to the plain reading, which gives its
-        // message.
-        const char* const text = p + layout.date_column;
-        if (!read_sample_day(text, layout.date_length, day)) break;
-        // A date too long to remember is read afresh on every line, and
-        // so is the one remembered, whose day is no longer the day in hand.
-        std::memset(dates.text, 0, sizeof dates.text);
-        dates.length = 0;
-        if (layout.date_length <= 16) {
-          std::memcpy(dates.text, text, static_cast<std::size_t>(layout.date_length));
-          dates.length = layout.date_length;
-          dates.day = day;
-        }
-        date = WrittenText(dates.text, dates.length);
+        // Another date: a bad one is left to the plain reading, which
+        // gives its message.
+        if (!read_sample_day(p + layout.date_column, layout.date_length, day)) break;
+        date = remember_date(p + layout.date_column, layout.date_length, day, dates);
       }
     }
     if (hand.collecting()) {
@@ -231,7 +267,7 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
       double value = 0.0;
       bool excluded = false;
       // Whether decimal_forms now holds this value's form at its length.
-      bool in_form = true;
+      bool in_form = false;
       if (shape.tail_columns != 0 && ops.same_shape(time, shape.tail, shape.item_columns)) {
         // The line keeps its layout's shape, whatever its separators: a
         // good time but for the ranges of its fields, and a value of the
@@ -253,26 +289,10 @@ Reading read_group_lines(const char* p, const char* const end, Group& group, Dat
           }
           excluded = true;
         }
-        // A time of another form, or out of range, is read as the plain
-        // reading reads it, which refuses what it must.
-        seconds = layout.word_time ? steady_time(time_word(time, layout.time_length), times) : -1;
-        if (seconds < 0 && !read_sample_time(time, layout.time_length, seconds)) break;
-        // A short decimal is far above the lowest sample value; only a
-        // value with an exponent needs the test, which then need not wait
-        // for every value's division.
-        const char* const value_text = p + layout.value_column;
-        if (!same_form_decimal(value_text, layout.value_length, decimal_forms, value)) {
-          if (!short_decimal(value_text, layout.value_length, value, decimal_forms)) {
-            if (exact_number(value_text, layout.value_length, value)) {
-              in_form = keep_exponent_form(value_text, layout.value_length, decimal_forms);
-            } else {
-              // A long mantissa, or a power of ten beyond the exact ones:
-              // read as the plain reading reads it.
-              if (!read_sample_flow(value_text, layout.value_length, value)) break;
-              in_form = false;
-            }
-            if (value < syntax::LOWEST_SAMPLE_VALUE) break;
-          }
+        if (!read_time(time, layout, times, seconds) ||
+            !read_flow(p + layout.value_column, layout.value_length, decimal_forms, value,
+                       in_form)) {
+          break;
         }
         // The lines that follow may well keep this one's shape.
         if (!excluded && in_form && --shape.wait <= 0) {

@@ -30,9 +30,9 @@ class GroupRules {
   // The line `lines` lines after the first line given to read_lines has
   // its identifier, `length` (1 to 10) characters with 16 readable, at
   // `id`. Settles the groups the kernel closed, then updates the group as
-  // the rules say (it may start another, or end the run); the kernel then
-  // takes the line as a line of that group, and remembers for the rest of
-  // its reading the site the rules found for that identifier as written.
+  // the rules say (it may start another, or end the run), and keeps the
+  // identifier's site among the known sites (Group::known); the kernel then
+  // takes the line as a line of that group.
   virtual void other_identifier(const char* id, std::int32_t length, std::int64_t lines) = 0;
 
  protected:
@@ -125,8 +125,9 @@ enum class Stop : std::uint8_t {
   // has no rules to decide whether it starts another.
   OtherIdentifier,
   // The line is for the plain reading: it may bring a message or a
-  // warning, it is blank, long or of another form, the table is full, or
-  // no whole line is left in the bytes read.
+  // warning, it has an item past column 64 or other separators than
+  // blanks in its padding, the table is full, or no whole line is left in
+  // the bytes read.
   PlainLine,
 };
 
