@@ -123,200 +123,261 @@ inline WrittenText remember_date(const char* text, std::int32_t length, std::int
 //                       line known to keep `shape`; false when a field of
 //                       the time is out of its range.
 template <class Ops>
-Reading read_group_lines(const char* p, const char* const end, Group& group, DateMemo& dates) {
-  InHand hand{WrittenText(group.written, group.written_length), group.site, group.start_line};
-  Samples samples(group);
-  Remembered& remembered = remembered_in(dates);
-  WrittenText date(dates.text, dates.length);
-  std::int32_t day = dates.day;
+class GroupReader {
+ public:
+  GroupReader(const char* p, const char* end, Group& group, DateMemo& dates)
+      : p_(p),
+        end_(end),
+        group_(group),
+        dates_(dates),
+        remembered_(remembered_in(dates)),
+        hand_{WrittenText(group.written, group.written_length), group.site, group.start_line},
+        samples_(group),
+        date_(dates.text, dates.length),
+        day_(dates.day),
+        laid_out_(remembered_.layouts.none()),
+        times_(remembered_.times),
+        feeds_(ops_, p, end) {}
 
-  Layouts& layouts = remembered.layouts;
-  Layouts::Layout* laid_out = layouts.none();  // the layout in hand, and its lines' shape
-  // A copy, which the compiler may keep in registers: the stores of the
-  // samples might otherwise be taken to change it.
-  TimeMemo times = remembered.times;
-  DecimalForms& decimal_forms = remembered.decimal_forms;
-  // The line before, when it was taken as a sample of the group and laid
-  // out as this one: a line that starts as it did has its identifier, the
-  // group's, and its date, of the day in hand.
-  const char* previous = nullptr;
-  // The last line taken as a sample, of any group, when it was laid out as
-  // this one: a line that starts as it did but for its identifier has its
-  // date.
-  const char* last_sample = nullptr;
-  // The last two sample lines were laid out alike: the lines that follow
-  // may well be too, and keep their shape.
-  bool alike = false;
-  // The last line kept its layout's shape, and was of the remembered date:
-  // the lines that follow may well keep theirs.
-  bool by_layout = false;
+  Reading read() {
+    while (p_ < end_) {
+      if (*p_ == '\n') {
+        pass_empty_lines();
+        continue;
+      }
+      if (alike_ && laid_out_->shape.tail_columns != 0 &&
+          ops_.same_start(p_, last_sample_, laid_out_->shape.after_id)) {
+        follow_shapes();
+      } else if (by_layout_ && follow_layout_changes()) {
+        continue;
+      }
+      if (p_ >= end_) break;
+      alike_ = false;
+      by_layout_ = false;
+      if (!read_in_full()) break;
+    }
+    // The group in hand and its samples, for the rules or the next reading.
+    put_back(hand_, samples_, group_);
+    remembered_.times = times_;
+    reading_.at = p_;
+    reading_.lines = lines_;
+    return reading_;
+  }
 
-  Reading reading;
-  std::int64_t lines = 0;
-  // Its constants, made once: a kernel keeps them in registers.
-  const Ops ops;
-  FeedScan<Ops> feeds(ops, p, end);
-  while (p < end) {
-    if (*p == '\n') {
-      // Empty lines keep the runs of lines alike going: one alone, as
-      // after every line of a double-spaced file, or a run of them.
-      if (p + 1 < end && p[1] == '\n') {
-        p = past_line_feeds(ops, p, end, lines);
-        feeds.restart(p);
-      } else {
-        feeds.next();
-        ++p;
-        ++lines;
-      }
-      continue;
+ private:
+  // Empty lines keep the runs of lines alike going: one alone, as after
+  // every line of a double-spaced file, or a run of them.
+  void pass_empty_lines() {
+    if (p_ + 1 < end_ && p_[1] == '\n') {
+      p_ = past_line_feeds(ops_, p_, end_, lines_);
+      feeds_.restart(p_);
+    } else {
+      feeds_.next();
+      ++p_;
+      ++lines_;
     }
-    if (alike && laid_out->shape.tail_columns != 0 &&
-        ops.same_start(p, last_sample, laid_out->shape.after_id)) {
-      const Followed followed = follow_shape(ops, laid_out->shape, day, p, end, previous,
-                                             last_sample, lines, hand, samples, group);
-      if (followed.lines > 0) {
-        lines += followed.lines;
-        feeds.restart(p);
-      } else if (followed.other_shape) {
-        laid_out->shape.broken();
-      }
-      if (p >= end) break;
-    } else if (by_layout) {
-      const LayoutRun run = follow_layouts(ops, layouts, hand.id, date, day, p, end, samples);
-      if (run.lines > 0) {
-        lines += run.lines;
-        feeds.restart(p);
-        // The last line taken is a sample of the group, of the day in hand.
-        laid_out = run.layout;
-        previous = run.layout->places.start != 0 ? run.last : nullptr;
-        last_sample = previous;
-        // Two lines running of one layout: the shape loop may take the
-        // lines that follow.
-        alike = run.alike && previous != nullptr;
-        if (alike) continue;
-      }
-      if (p >= end) break;
+  }
+
+  // Lines alike but perhaps for their identifier, after two laid out alike.
+  void follow_shapes() {
+    const Followed followed = follow_shape(ops_, laid_out_->shape, day_, p_, end_, previous_,
+                                           last_sample_, lines_, hand_, samples_, group_);
+    if (followed.lines > 0) {
+      lines_ += followed.lines;
+      feeds_.restart(p_);
+    } else if (followed.other_shape) {
+      laid_out_->shape.broken();
     }
-    alike = false;
-    by_layout = false;
+  }
+
+  // Lines of the group and date in hand whose layout changes; true when
+  // the last two were laid out alike, so that the shape loop may take the
+  // lines that follow.
+  bool follow_layout_changes() {
+    const LayoutRun run =
+        follow_layouts(ops_, remembered_.layouts, hand_.id, date_, day_, p_, end_, samples_);
+    if (run.lines == 0) return false;
+    lines_ += run.lines;
+    feeds_.restart(p_);
+    // The last line taken is a sample of the group, of the day in hand.
+    laid_out_ = run.layout;
+    previous_ = run.layout->places.start != 0 ? run.last : nullptr;
+    last_sample_ = previous_;
+    alike_ = run.alike && previous_ != nullptr;
+    return alike_;
+  }
+
+  // Reads the line at p_ in full and takes it, or passes over it when it
+  // is blank or of a group no request names; false, taking nothing, for a
+  // line the plain reading must take.
+  bool read_in_full() {
     // The line must end before the end of the bytes read.
-    const char* line_end = feeds.next();
-    if (line_end == nullptr) break;
-    if (!hand.collecting()) {
-      line_end = pass_over(ops, feeds, hand.id, p, line_end, lines);
-      if (line_end == nullptr) break;
+    const char* line_end = feeds_.next();
+    if (line_end == nullptr) return false;
+    if (!hand_.collecting()) {
+      line_end = pass_over(ops_, feeds_, hand_.id, p_, line_end, lines_);
+      if (line_end == nullptr) return false;
     }
-    const auto feed = static_cast<int>(line_end - p);
-    const int length = line_length(p, line_end);
+    const auto feed = static_cast<int>(line_end - p_);
+    const int length = line_length(p_, line_end);
     // A line of 64 columns or more is read as its first 64 when the rest,
     // up to where the plain reading cuts it, is blanks: lines padded to a
     // fixed width.
-    if (length > 64 && !all_blanks(p + 64, (length < LINE_CUT ? length : LINE_CUT) - 64)) break;
-    const std::uint64_t items = ~ops.separators(p) & columns_before(length);
+    if (length > 64 && !all_blanks(p_ + 64, (length < LINE_CUT ? length : LINE_CUT) - 64)) {
+      return false;
+    }
+    const std::uint64_t items = ~ops_.separators(p_) & columns_before(length);
     if (items == 0) {
       // A blank line is passed over; one of other separators brings a
       // message.
-      if (!all_blanks(p, length < 64 ? length : 64)) break;
-      ++lines;
-      p = line_end + 1;
-      continue;
+      if (!all_blanks(p_, length < 64 ? length : 64)) return false;
+      next_line(feed);
+      return true;
     }
-    if (items != laid_out->places.items) {
-      laid_out = layouts.of(items);
-      if (laid_out == nullptr) break;
-      previous = nullptr;
-      last_sample = nullptr;
+    if (items != laid_out_->places.items) {
+      laid_out_ = remembered_.layouts.of(items);
+      if (laid_out_ == nullptr) return false;
+      previous_ = nullptr;
+      last_sample_ = nullptr;
     }
-    const ItemPlaces& layout = laid_out->places;
-
-    const bool known_start = previous != nullptr && ops.same_start(p, previous, layout.start);
-    previous = nullptr;
-    if (!known_start) {
-      if (layout.id_length != hand.id.length || !ops.same_text(p + layout.id_column, hand.id)) {
-        if (group.rules == nullptr) {
-          reading.stop = Stop::OtherIdentifier;
-          reading.id_column = layout.id_column;
-          reading.id_length = layout.id_length;
-          break;
-        }
-        // The line is taken as a line of the group the rules leave in
-        // hand: of the identifier's site, which may be the group's.
-        const WrittenText written(p + layout.id_column, layout.id_length);
-        if (!take_known(written, lines, hand, samples, group)) {
-          // Met first in this reading, or no room is left for another
-          // closed group: the rules decide.
-          put_back(hand, samples, group);
-          group.rules->other_identifier(p + layout.id_column, layout.id_length, lines);
-          hand = {written, group.site, group.start_line};
-          samples.continue_from(group.first, group.count);
-        }
-      }
-      if (hand.collecting() &&
-          (layout.date_length != date.length || !ops.same_text(p + layout.date_column, date))) {
-        // Another date: a bad one is left to the plain reading, which
-        // gives its message.
-        if (!read_sample_day(p + layout.date_column, layout.date_length, day)) break;
-        date = remember_date(p + layout.date_column, layout.date_length, day, dates);
-      }
-    }
-    if (hand.collecting()) {
-      if (samples.full()) break;
-      LineShape& shape = laid_out->shape;
-      const char* const time = p + layout.time_column;
-      std::int32_t seconds = 0;
-      double value = 0.0;
-      bool excluded = false;
-      // Whether decimal_forms now holds this value's form at its length.
-      bool in_form = false;
-      if (shape.tail_columns != 0 && ops.same_shape(time, shape.tail, shape.item_columns)) {
-        // The line keeps its layout's shape, whatever its separators: a
-        // good time but for the ranges of its fields, and a value of the
-        // form kept.
-        std::uint64_t whole = 0;
-        if (!ops.shape_digits(time, shape, seconds, whole)) break;
-        if (!value_of_whole(whole, time + shape.value_offset, shape.form, value) &&
-            (!read_sample_flow(p + layout.value_column, layout.value_length, value) ||
-             value < syntax::LOWEST_SAMPLE_VALUE)) {
-          break;
-        }
-        by_layout = date.length != 0 && dates.day == day;
-      } else {
-        if (shape.tail_columns != 0) shape.broken();
-        if (!layout.plain) {
-          // The mark x, alone as the fifth item.
-          if (layout.bad_fifth || (p[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
-            break;
-          }
-          excluded = true;
-        }
-        if (!read_time(time, layout, times, seconds) ||
-            !read_flow(p + layout.value_column, layout.value_length, decimal_forms, value,
-                       in_form)) {
-          break;
-        }
-        // The lines that follow may well keep this one's shape.
-        if (!excluded && in_form && --shape.wait <= 0) {
-          shape.keep(p, layout, feed, decimal_forms.by_length[layout.value_length]);
-        }
-      }
-      if (!excluded) {
-        // A sample earlier than the one before it brings a warning.
-        if (!samples.take(day, seconds, value)) break;
-      }
+    const ItemPlaces& layout = laid_out_->places;
+    const bool known_start = previous_ != nullptr && ops_.same_start(p_, previous_, layout.start);
+    previous_ = nullptr;
+    if (!known_start && !take_group_and_date(layout)) return false;
+    if (hand_.collecting()) {
+      if (samples_.full() || !take_sample(layout, feed)) return false;
       if (layout.start != 0) {
-        alike = last_sample != nullptr;
-        previous = p;
-        last_sample = p;
+        alike_ = last_sample_ != nullptr;
+        previous_ = p_;
+        last_sample_ = p_;
       }
     }
-    ++lines;
-    p += feed + 1;
+    next_line(feed);
+    return true;
   }
-  put_back(hand, samples, group);
-  remembered.times = times;
-  reading.at = p;
-  reading.lines = lines;
-  return reading;
+
+  // The line at p_, laid out as `layout`, does not start as the sample line
+  // before it: its identifier may start another group and its date may be
+  // another. False for a line the plain reading must take.
+  bool take_group_and_date(const ItemPlaces& layout) {
+    const char* const id = p_ + layout.id_column;
+    if (layout.id_length != hand_.id.length || !ops_.same_text(id, hand_.id)) {
+      if (group_.rules == nullptr) {
+        reading_.stop = Stop::OtherIdentifier;
+        reading_.id_column = layout.id_column;
+        reading_.id_length = layout.id_length;
+        return false;
+      }
+      // The line is taken as a line of the group the rules leave in hand:
+      // of the identifier's site, which may be the group's.
+      const WrittenText written(id, layout.id_length);
+      if (!take_known(written, lines_, hand_, samples_, group_)) {
+        // Not known, or no room is left for another closed group: the
+        // rules decide.
+        put_back(hand_, samples_, group_);
+        group_.rules->other_identifier(id, layout.id_length, lines_);
+        hand_ = {written, group_.site, group_.start_line};
+        samples_.continue_from(group_.first, group_.count);
+      }
+    }
+    const char* const date = p_ + layout.date_column;
+    if (hand_.collecting() &&
+        (layout.date_length != date_.length || !ops_.same_text(date, date_))) {
+      // Another date: a bad one is left to the plain reading, which gives
+      // its message.
+      if (!read_sample_day(date, layout.date_length, day_)) return false;
+      date_ = remember_date(date, layout.date_length, day_, dates_);
+    }
+    return true;
+  }
+
+  // Takes the line at p_, laid out as `layout`, its line feed at column
+  // `feed`, as a sample of the group in hand, or checks it when it is
+  // marked x. False for a line the plain reading must take.
+  bool take_sample(const ItemPlaces& layout, int feed) {
+    LineShape& shape = laid_out_->shape;
+    const char* const time = p_ + layout.time_column;
+    std::int32_t seconds = 0;
+    double value = 0.0;
+    if (shape.tail_columns != 0 && ops_.same_shape(time, shape.tail, shape.item_columns)) {
+      // The line keeps its layout's shape, whatever its separators: a good
+      // time but for the ranges of its fields, and a value of the form
+      // kept.
+      std::uint64_t whole = 0;
+      if (!ops_.shape_digits(time, shape, seconds, whole)) return false;
+      if (!value_of_whole(whole, time + shape.value_offset, shape.form, value) &&
+          (!read_sample_flow(p_ + layout.value_column, layout.value_length, value) ||
+           value < syntax::LOWEST_SAMPLE_VALUE)) {
+        return false;
+      }
+      by_layout_ = date_.length != 0 && dates_.day == day_;
+      return samples_.take(day_, seconds, value);
+    }
+    if (shape.tail_columns != 0) shape.broken();
+    bool excluded = false;
+    if (!layout.plain) {
+      // The mark x, alone as the fifth item.
+      if (layout.bad_fifth || (p_[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
+        return false;
+      }
+      excluded = true;
+    }
+    DecimalForms& forms = remembered_.decimal_forms;
+    bool in_form = false;  // whether `forms` holds the value's form at its length
+    if (!read_time(time, layout, times_, seconds) ||
+        !read_flow(p_ + layout.value_column, layout.value_length, forms, value, in_form)) {
+      return false;
+    }
+    if (excluded) return true;
+    // The lines that follow may well keep this one's shape.
+    if (in_form && --shape.wait <= 0) {
+      shape.keep(p_, layout, feed, forms.by_length[layout.value_length]);
+    }
+    // A sample earlier than the one before it brings a warning.
+    return samples_.take(day_, seconds, value);
+  }
+
+  // Where the next line starts, after the line feed at column `feed`.
+  void next_line(int feed) {
+    ++lines_;
+    p_ += feed + 1;
+  }
+
+  // Its constants, made once: a kernel keeps them in registers.
+  const Ops ops_{};
+  const char* p_;  // the line in hand
+  const char* const end_;
+  Group& group_;
+  DateMemo& dates_;
+  Remembered& remembered_;
+  InHand hand_;
+  Samples samples_;
+  WrittenText date_;  // the date remembered, of day_
+  std::int32_t day_;
+  Layouts::Layout* laid_out_;  // the layout in hand, and its lines' shape
+  TimeMemo times_;
+  FeedScan<Ops> feeds_;
+  // The line before, when it was taken as a sample of the group and laid
+  // out as this one: a line that starts as it did has its identifier, the
+  // group's, and its date, of the day in hand.
+  const char* previous_ = nullptr;
+  // The last line taken as a sample, of any group, when it was laid out as
+  // this one: a line that starts as it did but for its identifier has its
+  // date.
+  const char* last_sample_ = nullptr;
+  // The last two sample lines were laid out alike: the lines that follow
+  // may well be too, and keep their shape.
+  bool alike_ = false;
+  // The last line kept its layout's shape, and was of the remembered date:
+  // the lines that follow may well keep theirs.
+  bool by_layout_ = false;
+  std::int64_t lines_ = 0;  // taken
+  Reading reading_;
+};
+
+template <class Ops>
+Reading read_group_lines(const char* p, const char* end, Group& group, DateMemo& dates) {
+  return GroupReader<Ops>(p, end, group, dates).read();
 }
 
 }  // namespace
