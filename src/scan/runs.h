@@ -99,6 +99,14 @@ GroupRun follow_group_of(const Ops& ops, const LineShape& kept, std::int32_t day
   GroupRun run{0, line, before, RunStop::Other};
   while (!samples.full() && line + shape.feed < end) {
     if (!ops.same_start(line, before, shape.start)) {
+      // Empty lines between the lines of the run, looked for only here,
+      // where a line breaks it, so that they cost nothing where there are
+      // none.
+      const char* const after = past_empty_lines(line, end, run.lines);
+      if (after != line) {
+        line = after;
+        continue;
+      }
       run.end = RunStop::OtherStart;
       break;
     }
@@ -110,7 +118,7 @@ GroupRun follow_group_of(const Ops& ops, const LineShape& kept, std::int32_t day
     if (!take_in_shape(ops, time, shape, day, samples)) break;
     ++run.lines;
     before = line;
-    line = past_empty_lines(line + shape.feed + 1, end, run.lines);
+    line += shape.feed + 1;
   }
   in_samples = samples;
   run.line = line;
@@ -169,7 +177,12 @@ template <class Ops>
     // known to be a sample line laid out as the one before: a line the
     // plain reading stops at before it reads the identifier must find the
     // group in hand still open.
-    if (!ops.same_start(line, before, shape.after_id)) break;
+    if (!ops.same_start(line, before, shape.after_id)) {
+      const char* const after = past_empty_lines(line, end, followed.lines);
+      if (after == line) break;
+      line = after;
+      continue;
+    }
     const char* const time = line + shape.time_column;
     if (!keeps_shape(ops, time, shape)) {
       followed.other_shape = true;
@@ -197,7 +210,7 @@ template <class Ops>
       before_in_group = true;
     }
     ++followed.lines;
-    line = past_empty_lines(line + shape.feed + 1, end, followed.lines);
+    line += shape.feed + 1;
   }
   p = line;
   last_sample = before;
