@@ -35,8 +35,10 @@ template <class Ops>
 const char* pass_over(const Ops& ops, FeedScan<Ops>& feeds, const WrittenText& id, const char*& p,
                       const char* line_end, std::int64_t& lines) {
   for (;;) {
+    // Its first 32 columns, or fewer: no wider than the line.
+    const int length = line_length(p, line_end);
     const std::uint64_t head =
-        ~ops.head_separators(p) & columns_before(line_length(p, line_end)) & 0xFFFFFFFF;
+        ~ops.head_separators(p) & ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
     if ((head & 1) == 0 || ((head >> id.length) & 1) != 0 || count_of(head & ~(head << 1)) < 4 ||
         !id.at(p)) {
       return line_end;
