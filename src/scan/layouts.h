@@ -136,7 +136,12 @@ struct LineShape {
   void keep(const char* p, const ItemPlaces& layout, int line_feed, const DecimalForm& value) {
     const int width = line_feed - layout.time_column + 1;
     const char* const time = p + layout.time_column;
-    if (!layout.word_time || layout.last_column >= layout.time_column + 32 ||
+    // A time of word width read the plain way (+7:25:00) has no digit in
+    // some digit place: lines of its shape could not be read by the word.
+    const bool digits_in_place =
+        layout.word_time &&
+        (not_digits(digit_values(time_word(time, layout.time_length))) & TIME_DIGITS) == 0;
+    if (!digits_in_place || layout.last_column >= layout.time_column + 32 ||
         (width > 32 && !all_blanks(time + 32, width - 33))) {
       wait = LINES_BEFORE_SHAPE;
       return;

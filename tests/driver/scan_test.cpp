@@ -264,6 +264,16 @@ std::string unzeroed_group(std::string_view site, int count) {
   return text;
 }
 
+// `count` lines of GAUGE1 from step `first`, their time written with a
+// plus sign and an hour of one digit (+7:25:00).
+std::string signed_times(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) {
+    text += format("GAUGE1 01/01/2000 +%d:%02d:00 %.2f\n", i / 4, i % 4 * 15, 1 + (i % 7) * 0.25);
+  }
+  return text;
+}
+
 std::string insufficient(int line) {
   return " Insufficient entries on line " + std::to_string(line) +
          " of site sample file sites.txt.";
@@ -530,6 +540,8 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        head + "GAUGE1 01/01/2000 0:30:0 1\nGAUGE1 01/01/2000 0:45:0 2\n" +
            "GAUGE1 01/01/2000 1:0:0 3\nGAUGE1 01/01/2000 01:15:000000 4\n",
        ""},
+      {"a run of times with a sign, read the plain way, and a time of the same width after",
+       group("GAUGE1", 2) + signed_times(2, 24) + sample("GAUGE1", 26) + "\n", ""},
       {"flows with exponents beyond the exact powers of ten, in a run",
        group("GAUGE1", 4) +
            flows(4, {"1.6229E+30", "2.6229E+30", "3.6229E+30", "1.6229E-30", "4.6229E+05",
