@@ -1,11 +1,14 @@
-// Whole-run benchmark: generates large site sample files of three layouts
-// (steady, mixed separators, interleaved sites) and their dates files, then
+// Whole-run benchmark: generates large site sample files of seven layouts
+// (steady, mixed separators, interleaved sites, padded to 80 columns, an
+// empty line after every sample line, empty lines only, and dates and times
+// without leading zeros) and their dates files, then
 // times on each file, in turns, reading it with `wc -l` (the floor) and a run
 // of teklind with every site requested; on the steady file also a run with no
 // site of the file requested. Prints sizes, rates, the median of each run's
 // ratio to the floor taken just before it, and peak resident memory.
 //
 //   wholerun_bench [--lines N] [--sites S] [--dir D] [--teklind PATH] [--repeat R] [--keep]
+//                  [--layout NAME]...
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,10 +35,12 @@ struct Options {
   std::string teklind = TEKLIND_BINARY;
   int repeat = 5;
   bool keep = false;
+  std::vector<std::string> only;  // the layouts to run; none: all
 };
 
-// Day-first date text of a day count from 1 January 2000.
-std::string date_text(int day) {
+// Day-first date text of a day count from 1 January 2000; with `zeros`
+// false, day and month without leading zeros.
+std::string date_text(int day, bool zeros = true) {
   static const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int year = 2000;
   for (;;) {
@@ -53,14 +58,16 @@ std::string date_text(int day) {
     day -= length;
   }
   char text[48];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d", day + 1, month + 1, year);
+  std::snprintf(text, sizeof text, zeros ? "%02d/%02d/%04d" : "%d/%d/%04d", day + 1, month + 1,
+                year);
   return text;
 }
 
-std::string time_text(int seconds) {
+// hh:mm:ss; with `zeros` false, the hour without a leading zero.
+std::string time_text(int seconds, bool zeros = true) {
   char text[48];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
+  std::snprintf(text, sizeof text, zeros ? "%02d:%02d:%02d" : "%d:%02d:%02d", seconds / 3600,
+                seconds / 60 % 60, seconds % 60);
   return text;
 }
 
@@ -76,15 +83,33 @@ struct Generated {
   int samples_per_site = 0;
 };
 
-enum class Layout { Steady, Mixed, Interleaved };
+enum class Layout { Steady, Mixed, Interleaved, Padded, DoubleSpaced, EmptyOnly, Unzeroed };
 
 // Sites follow each other, or with Interleaved take turns line by line; each
 // has samples at 15-minute steps from 1 January 2000. Steady: one blank
 // between items and the same widths on every line. Mixed: separators mixed
 // per item, flows in several number forms, every 997th line marked x.
 // Interleaved: 20 sites in time order, so that every line starts a group.
+// Padded: steady, every line padded with blanks to 80 columns (a
+// fixed-record export). DoubleSpaced: steady, an empty line after every
+// sample line. EmptyOnly: twice as many empty lines, and no sample.
+// Unzeroed: steady, day, month and hour written without leading zeros.
 Generated generate_samples(const Options& options, Layout layout, const fs::path& path) {
   Generated g;
+  if (layout == Layout::EmptyOnly) {
+    g.sites = options.sites;
+    g.samples_per_site =
+        static_cast<int>(std::min<long long>(100000, options.lines / options.sites));
+    const std::string empty(1 << 20, '\n');
+    std::ofstream out(path, std::ios::binary);
+    for (long long left = 2 * options.lines; left > 0;) {
+      const auto n = static_cast<std::streamsize>(std::min<long long>(left, 1 << 20));
+      out.write(empty.data(), n);
+      left -= n;
+      g.lines += n;
+    }
+    return g;
+  }
   const int sites = layout == Layout::Interleaved ? 20 : options.sites;
   g.sites = sites;
   g.samples_per_site = static_cast<int>(layout == Layout::Interleaved
@@ -104,9 +129,12 @@ Generated generate_samples(const Options& options, Layout layout, const fs::path
     const double flow = 5.0 + 3.0 * noise(random) + 0.01 * (s % 17);
     char value[32];
     if (layout != Layout::Mixed) {
+      const bool zeros = layout != Layout::Unzeroed;
       std::snprintf(value, sizeof value, "%.3f", flow);
-      std::fprintf(out, "%s %s %s %s\n", site_name(s).c_str(), date.c_str(),
-                   time_text(seconds).c_str(), value);
+      const int width = std::fprintf(out, "%s %s %s %s", site_name(s).c_str(), date.c_str(),
+                                     time_text(seconds, zeros).c_str(), value);
+      if (layout == Layout::Padded) std::fprintf(out, "%*s", 80 - width, "");
+      std::fputs(layout == Layout::DoubleSpaced ? "\n\n" : "\n", out);
     } else {
       switch (k % 4) {
         case 0:
@@ -135,7 +163,9 @@ Generated generate_samples(const Options& options, Layout layout, const fs::path
     }
   } else {
     for (int s = 0; s < sites; ++s) {
-      for (int k = 0; k < g.samples_per_site; ++k) sample(s, k, date_text(k / 96), k % 96 * 900);
+      for (int k = 0; k < g.samples_per_site; ++k) {
+        sample(s, k, date_text(k / 96, layout != Layout::Unzeroed), k % 96 * 900);
+      }
     }
   }
   std::fclose(out);
@@ -252,10 +282,12 @@ int main(int argc, char** argv) {
       options.repeat = std::stoi(value());
     else if (arg == "--keep")
       options.keep = true;
+    else if (arg == "--layout")
+      options.only.push_back(value());
     else {
       std::fprintf(stderr,
                    "usage: %s [--lines N] [--sites S] [--dir D] [--teklind PATH] "
-                   "[--repeat R] [--keep]\n",
+                   "[--repeat R] [--keep] [--layout NAME]...\n",
                    argv[0]);
       return 2;
     }
@@ -268,9 +300,18 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     Layout layout;
-  } layouts[] = {
-      {"steady", Layout::Steady}, {"mixed", Layout::Mixed}, {"interleaved", Layout::Interleaved}};
+  } layouts[] = {{"steady", Layout::Steady},
+                 {"mixed", Layout::Mixed},
+                 {"interleaved", Layout::Interleaved},
+                 {"padded80", Layout::Padded},
+                 {"doublespaced", Layout::DoubleSpaced},
+                 {"emptyonly", Layout::EmptyOnly},
+                 {"unzeroed", Layout::Unzeroed}};
   for (const auto& [name, layout] : layouts) {
+    if (!options.only.empty() &&
+        std::find(options.only.begin(), options.only.end(), name) == options.only.end()) {
+      continue;
+    }
     const std::string file = std::string(name) + ".txt";
     const Generated g = generate_samples(options, layout, options.dir / file);
     generate_dates(g, options.dir / "all.txt", true);

@@ -1,7 +1,9 @@
 #include "driver/scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "files/console.h"
 #include "files/slots.h"
 #include "files/writmess.h"
+#include "scan/groups.h"
 #include "text/casetran.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
@@ -23,6 +26,8 @@
 namespace teklind {
 
 namespace {
+
+static_assert(scan::LINE_CUT == LINE_LENGTH, "the kernels cut a line where the plain reading does");
 
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;
@@ -56,13 +61,14 @@ class SiteSampleScan final : private scan::GroupRules {
     group_.closed = closed_.data();
     group_.closed_capacity = static_cast<std::int32_t>(closed_.size());
     group_.rules = this;
+    group_.known = &known_;
   }
 
   void scan(LineReader& reader) {
     std::int64_t line = 0;
     std::string_view text;
     for (;;) {
-      if (kernel_) take_plain_lines(reader, line);
+      if (kernel_ && --plain_turns_ < 0) take_plain_lines(reader, line);
       if (!reader.next(text, LINE_LENGTH)) break;
       ++line;
       reader.warn_if_cut(line);
@@ -99,17 +105,23 @@ class SiteSampleScan final : private scan::GroupRules {
   // first line for the plain reading; the group rules decide for it where
   // a line's identifier is written otherwise than the group's.
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    group_.line = line;
+    group_.lines_before = line;
     const scan::Reading reading =
-        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, dates_);
+        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *dates_);
     settle();
     line += reading.lines;
     reader.advance_to(reading.at);
+    // Where the kernel takes nothing, lines of a form it hands on follow one
+    // another: the next ones go the plain way without asking it, up to 63
+    // when it keeps taking nothing, so that such a file costs little more
+    // than the plain reading alone.
+    kernel_misses_ = reading.lines > 0 ? 0 : std::min(2 * kernel_misses_ + 1, 63);
+    plain_turns_ = kernel_misses_;
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
-    line_ = group_.line + lines + 1;
-    identify(Written(id, length));
+    line_ = group_.lines_before + lines + 1;
+    identify(scan::WrittenText(id, length));
   }
 
   // Closes the groups the kernel closed, in turn, and moves the samples of
@@ -121,7 +133,7 @@ class SiteSampleScan final : private scan::GroupRules {
       close(closed.site, closed.start_line, closed.first, closed.count);
     }
     group_.closed_count = 0;
-    group_written_ = Written(group_.written, group_.written_length);
+    group_written_ = scan::WrittenText(group_.written, group_.written_length);
     if (group_.first > 0) {
       const auto from = static_cast<std::size_t>(group_.first);
       const auto n = static_cast<std::size_t>(group_.count);
@@ -140,15 +152,13 @@ class SiteSampleScan final : private scan::GroupRules {
 
   // The line in line_buffer, not blank, read the plain way.
   void take_line() {
-    std::int32_t item_count = 5;
-    if (LINESPLIT(5) != 0) {
-      item_count = 4;
-      if (LINESPLIT(4) != 0) {
-        note_insufficient_entries(name_.trimmed(), line_);
-        compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
-                         name_.trimmed(), "."});
-        error_end();
-      }
+    // Split once: a line of four items has no mark.
+    std::int32_t item_count = 0;
+    if (split_line(5, item_count) != 0 && item_count < 4) {
+      note_insufficient_entries(name_.trimmed(), line_);
+      compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
+                       name_.trimmed(), "."});
+      error_end();
     }
     if (item_end[1] - item_start[1] > 9) {
       compose_message({" Site identifier greater than 10 characters ", "in length at line ",
@@ -158,7 +168,7 @@ class SiteSampleScan final : private scan::GroupRules {
     // Copied first: the identifier may end near the end of line_buffer.
     char written[16] = {};
     line_item(1).copy(written, sizeof written);
-    identify(Written(written, item_end[1] - item_start[1] + 1));
+    identify(scan::WrittenText(written, item_end[1] - item_start[1] + 1));
     // Lines of a site that no request names are not read any further.
     if (group_.site == scan::NO_SITE) return;
     if (group_.count == MAXSAMP) {
@@ -169,52 +179,20 @@ class SiteSampleScan final : private scan::GroupRules {
     read_sample(item_count);
   }
 
-  // An identifier as written on a line, 1 to 10 characters, as two words
-  // with zero bytes after it.
-  struct Written {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::int32_t length = 0;
-
-    Written() = default;
-    // From `length` characters at p, with 16 readable.
-    Written(const char* p, std::int32_t n) : length(n) {
-      // Ones in the bytes of the first n characters, in memory order.
-      static constexpr unsigned char ONES[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-      std::uint64_t low_mask = 0;
-      std::uint64_t high_mask = 0;
-      std::memcpy(&low_mask, ONES + 16 - n, 8);
-      std::memcpy(&high_mask, ONES + 24 - n, 8);
-      std::memcpy(&low, p, 8);
-      std::memcpy(&high, p + 8, 8);
-      low &= low_mask;
-      high &= high_mask;
-    }
-    bool operator==(const Written&) const = default;
-    void copy_to(char (&text)[16]) const {
-      std::memcpy(text, &low, 8);
-      std::memcpy(text + 8, &high, 8);
-    }
-    std::string_view view(const char (&text)[16]) const {
-      return {text, static_cast<std::size_t>(length)};
-    }
-  };
-
   // The group rules for a line whose identifier is `written`, at line_:
   // the same site as the line before, in any case, continues the group;
   // another site closes it and starts the next. Where no request names
   // either site, nothing is kept of them, and the group may as well go on.
-  void identify(const Written& written) {
+  void identify(const scan::WrittenText& written) {
     if (written == group_written_) return;
-    const Spelling& spelling = spelling_of(written);
+    const std::int32_t site = site_of(written);
     group_written_ = written;
-    written.copy_to(group_.written);
+    written.put(group_.written);
     group_.written_length = written.length;
-    if (spelling.site == group_.site) return;
+    if (site == group_.site) return;
 
     close_group();
-    group_.site = spelling.site;
+    group_.site = site;
     group_.start_line = line_;
     group_.first = 0;
     group_.count = 0;
@@ -223,40 +201,27 @@ class SiteSampleScan final : private scan::GroupRules {
     return site_order_[static_cast<std::size_t>(group_.site)]->site;
   }
 
-  // An identifier as written and its site's number. A file of interleaved
-  // sites starts a group on every line where the kernel is not used; a
-  // spelling met before then needs no case translation and no look-up.
-  struct Spelling {
-    Written written;                    // length 0: none yet
-    std::int32_t site = scan::NO_SITE;  // in site_order_; none: no request names the site
-  };
-  const Spelling& spelling_of(const Written& written) {
-    // Any mixing will do: the table only keeps the spellings met lately,
-    // two a place, the one met last first, so that two of the sites of a
-    // file of interleaved sites that fall on the same place do not keep
-    // pushing each other out.
-    const std::uint64_t hash =
-        (written.low ^ (written.high * 0x9E3779B97F4A7C15)) * 0xFF51AFD7ED558CCD;
-    auto& place = spellings_[(hash >> 58) % spellings_.size()];
-    if (place[0].written == written) return place[0];
-    if (place[1].written == written) {
-      std::swap(place[0], place[1]);
-      return place[0];
+  // The number of the site of an identifier as written, NO_SITE where no
+  // request names it. A file of interleaved sites starts a group on every
+  // line where the kernel is not used; a spelling met lately then needs no
+  // case translation and no look-up, and the kernel takes it itself.
+  std::int32_t site_of(const scan::WrittenText& written) {
+    std::int32_t site = scan::NO_SITE;
+    if (!scan::find_site(known_, written, site)) {
+      site = look_up(written);
+      scan::learn_site(known_, written, site);
     }
-    place[1] = place[0];
-    learn(place[0], written);
-    return place[0];
+    return site;
   }
   // Kept apart from the look-up above, which runs on every line of a file
   // of interleaved sites, so that it stays short.
-  [[gnu::noinline]] void learn(Spelling& spelling, const Written& written) {
-    spelling.written = written;
+  [[gnu::noinline]] std::int32_t look_up(const scan::WrittenText& written) const {
     char text[16];
-    written.copy_to(text);
-    SiteId site = written.view(text);
+    written.put(text);
+    SiteId site = std::string_view(text, static_cast<std::size_t>(written.length));
     CASETRANS(site, "hi");
     const auto found = sites_.find(std::string(site.view()));
-    spelling.site = found == sites_.end() ? scan::NO_SITE : found->second.number;
+    return found == sites_.end() ? scan::NO_SITE : found->second.number;
   }
 
   // Reads the line as the next sample of the group; a line marked x is
@@ -364,12 +329,16 @@ class SiteSampleScan final : private scan::GroupRules {
   std::unordered_map<std::string, Site> sites_;
   std::vector<Site*> site_order_;  // in the order the dates file first names them
 
-  scan::Group group_;      // the group in hand and the sample table
-  Written group_written_;  // the identifier as written on the group's last line
-  scan::DateMemo dates_;   // the kernel's
+  scan::Group group_;                // the group in hand and the sample table
+  scan::WrittenText group_written_;  // the identifier as written on the group's last line
+  // What the kernel remembers between readings: its tables are too large
+  // for the stack, and are made by the kernel.
+  std::unique_ptr<scan::DateMemo> dates_{new scan::DateMemo};
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
+  std::int32_t kernel_misses_ = 0;                // readings running that took no line
+  std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next
   std::int64_t line_ = 0;
-  std::array<std::array<Spelling, 2>, 64> spellings_{};
+  scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
 };
 

@@ -6,8 +6,11 @@
 #include <string_view>
 
 #include "scan/kernels.h"
+#include "text/linsplit.h"
 #include "text/runend.h"
+#include "text/syntax.h"
 #include "timevol/char2dat.h"
+#include "timevol/char2tim.h"
 #include "timevol/numdays.h"
 
 namespace teklind::scan {
@@ -142,6 +145,23 @@ bool read_sample_day(const char* date, std::int32_t length, std::int32_t& day) {
     return false;
   day = NUMDAYS(1, 1, 1970, d, m, y);
   return true;
+}
+
+bool read_sample_time(const char* time, std::int32_t length, std::int32_t& seconds) {
+  std::int32_t fields[3] = {};
+  if (CHAR2TIM(std::string_view(time, static_cast<std::size_t>(length)), fields[0], fields[1],
+               fields[2]) != 0) {
+    return false;
+  }
+  seconds = 0;
+  for (std::size_t k = 0; k < syntax::TIME_FIELDS.size(); ++k) {
+    seconds += fields[k] * syntax::TIME_FIELDS[k].seconds;
+  }
+  return true;
+}
+
+bool read_sample_flow(const char* flow, std::int32_t length, double& value) {
+  return read_number(std::string_view(flow, static_cast<std::size_t>(length)), value) == 0;
 }
 
 }  // namespace teklind::scan

@@ -14,6 +14,7 @@
 // AVX2), all giving the same samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,17 +32,40 @@ class GroupRules {
   // The line `lines` lines after the first line given to read_lines has
   // its identifier, `length` (1 to 10) characters with 16 readable, at
   // `id`. Settles the groups the kernel closed, then updates the group as
-  // the rules say (it may start another, or end the run); the kernel then
-  // takes the line as a line of that group, and remembers for the rest of
-  // its reading the site the rules found for that identifier as written.
+  // the rules say (it may start another, or end the run), and keeps the
+  // identifier's site among the known sites (Group::known); the kernel then
+  // takes the line as a line of that group.
   virtual void other_identifier(const char* id, std::int32_t length, std::int64_t lines) = 0;
 
  protected:
   ~GroupRules() = default;
 };
 
+// The plain reading cuts a line after this many columns.
+constexpr std::int32_t LINE_CUT = 300;
+
 // No site that a request names.
 constexpr std::int32_t NO_SITE = -1;
+
+// An identifier as written, as two words with zero bytes after it, and
+// the number the group rules gave its site.
+struct KnownSite {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::int32_t length = 0;  // 0: none
+  std::int32_t site = NO_SITE;
+};
+// The sites of the identifiers met lately, by the identifier as written:
+// kept by the group rules, and looked up by them and by the kernels. A line
+// that names one of them again needs no case translation and no look-up of
+// its site, and a kernel closes the group in hand and starts that site's
+// itself. A file of interleaved sites starts a group on every line. Two a
+// place, the one met last first, so that two sites of such a file that
+// fall on the same place do not keep pushing each other out.
+struct KnownSites {
+  static constexpr int PLACE_BITS = 6;
+  KnownSite places[std::size_t{1} << PLACE_BITS][2];
+};
 
 // A group that a kernel closed itself, on meeting an identifier of another
 // site it had met before in the same reading: where sites are interleaved,
@@ -61,8 +85,8 @@ struct Group {
   // The number the rules give the group's site, or NO_SITE: a request names
   // the site when it has one, and the group's lines are then samples.
   std::int32_t site = NO_SITE;
-  std::int64_t start_line = 0;  // the group's first line
-  std::int64_t line = 0;        // the line before the first given to read_lines
+  std::int64_t start_line = 0;    // the group's first line
+  std::int64_t lines_before = 0;  // lines of the file before the first given to read_lines
   std::int32_t* days = nullptr;
   std::int32_t* seconds = nullptr;
   double* flows = nullptr;
@@ -77,15 +101,25 @@ struct Group {
   std::int32_t closed_count = 0;
   std::int32_t closed_capacity = 0;
   GroupRules* rules = nullptr;  // none: stop at a line of another identifier
+  KnownSites* known = nullptr;  // none: no identifier is known
 };
 
-// The last date a kernel read afresh, with its day number: samples a
-// quarter of an hour apart mostly share their date with the line before.
-// Each scan holds one for its kernel; the plain reading keeps none.
+// What a kernel remembers from one reading to the next, so that a line
+// handed to the plain reading costs that line only. Each scan holds one for
+// its kernel; the plain reading keeps none.
 struct DateMemo {
+  // The last date read afresh, with its day number: samples a quarter of
+  // an hour apart mostly share their date with the line before.
   char text[16] = {};       // the date as written, zero bytes after
   std::int32_t length = 0;  // 0: none yet
   std::int32_t day = 0;
+  // The layouts, shapes, time and flow forms and known sites the kernel
+  // has met, in its own form: the kernel that `owner` names laid them out
+  // (none yet: null), and another starts them afresh. The kernel makes
+  // them itself, so that no code of it is compiled outside its own file.
+  const void* owner = nullptr;
+  static constexpr std::size_t TABLES_SIZE = std::size_t{1} << 17;
+  alignas(64) unsigned char tables[TABLES_SIZE];
 };
 
 enum class Stop : std::uint8_t {
@@ -93,8 +127,9 @@ enum class Stop : std::uint8_t {
   // has no rules to decide whether it starts another.
   OtherIdentifier,
   // The line is for the plain reading: it may bring a message or a
-  // warning, it is blank, long or of another form, the table is full, or
-  // no whole line is left in the bytes read.
+  // warning, it has an item past column 64 or other separators than
+  // blanks in its padding, the table is full, or no whole line is left in
+  // the bytes read.
   PlainLine,
 };
 

@@ -1,7 +1,7 @@
 // The AVX2 kernel: column masks from thirty-two columns at a time.
 #include <immintrin.h>
 
-#include "scan/readlines.h"
+#include "scan/group_reading.h"
 #include "scan/sixteen_columns.h"
 
 namespace teklind::scan {
@@ -27,7 +27,7 @@ consteval bool table_holds_every_separator() {
 static_assert(table_holds_every_separator(),
               "every separator needs low four bits of its own, and no high bit");
 
-struct AVX2Columns {
+struct AVX2Ops {
   static std::uint64_t bits(__m256i m) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
   }
@@ -113,7 +113,7 @@ struct AVX2Columns {
 }  // namespace
 
 Reading read_lines_avx2(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<AVX2Columns>(p, end, group, dates);
+  return read_group_lines<AVX2Ops>(p, end, group, dates);
 }
 
 }  // namespace teklind::scan

@@ -1,6 +1,6 @@
 // The portable kernel: column masks from eight columns at a time in one
 // 64-bit word, on any processor and either byte order.
-#include "scan/readlines.h"
+#include "scan/group_reading.h"
 
 namespace teklind::scan {
 namespace {
@@ -25,7 +25,7 @@ consteval Table<std::uint64_t, 256> column_bytes() {
 }
 constexpr Table<std::uint64_t, 256> COLUMN_BYTES = column_bytes();
 
-struct PortableColumns {
+struct PortableOps {
   // The bytes of the eight characters at p equal to one of `set`, as bits.
   template <std::size_t N>
   static std::uint64_t eight(const char* p, const Table<char, N>& set) {
@@ -83,7 +83,7 @@ struct PortableColumns {
 }  // namespace
 
 Reading read_lines_portable(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<PortableColumns>(p, end, group, dates);
+  return read_group_lines<PortableOps>(p, end, group, dates);
 }
 
 }  // namespace teklind::scan

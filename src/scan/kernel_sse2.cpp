@@ -1,13 +1,13 @@
 // The SSE2 kernel: column masks from sixteen columns at a time.
 #include <emmintrin.h>
 
-#include "scan/readlines.h"
+#include "scan/group_reading.h"
 #include "scan/sixteen_columns.h"
 
 namespace teklind::scan {
 namespace {
 
-struct SSE2Columns {
+struct SSE2Ops {
   static std::uint64_t bits(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
   std::uint64_t separators(const char* p, int blocks = 4) const {
     std::uint64_t mask = 0;
@@ -65,7 +65,7 @@ struct SSE2Columns {
 }  // namespace
 
 Reading read_lines_sse2(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<SSE2Columns>(p, end, group, dates);
+  return read_group_lines<SSE2Ops>(p, end, group, dates);
 }
 
 }  // namespace teklind::scan

@@ -31,21 +31,28 @@ std::int32_t split_line(std::int32_t n, std::int32_t& found) {
   found = 0;
   if (n > MAXITEM || n < 0) REPORT_CALL_ERROR("LINESPLIT");
   const std::string_view text = line_buffer.view();
-  if (trimmed_length(text) == 0) return -1;
-  // Column by column: an item runs from a character that is not a
-  // separator to the last before the next separator or the line's end.
+  if (n == 0) return trimmed_length(text) == 0 ? -1 : 0;
+  // Column by column, once: an item runs from a character that is not a
+  // separator to the last before the next separator or the line's end. A
+  // line of blanks only is blank; one of other separators has no items.
   std::int32_t k = 0;
   std::size_t column = 0;
+  bool blanks_only = true;
   while (k < n) {
-    while (column < LINE_LENGTH && is_item_separator(text[column])) ++column;
+    while (column < LINE_LENGTH && is_item_separator(text[column])) {
+      blanks_only = blanks_only && text[column] == ' ';
+      ++column;
+    }
     if (column == LINE_LENGTH) break;
+    blanks_only = false;
     ++k;
     item_start[k] = static_cast<std::int32_t>(column + 1);
     while (column < LINE_LENGTH && !is_item_separator(text[column])) ++column;
     item_end[k] = static_cast<std::int32_t>(column);
   }
   found = k;
-  return k == n ? 0 : 1;
+  if (k == n) return 0;
+  return blanks_only && column == LINE_LENGTH ? -1 : 1;
 }
 
 std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
@@ -55,8 +62,13 @@ std::int32_t CHAR2DOUBLE(std::int32_t k, double& value) {
   if (first < 1 || last < first || last > static_cast<std::int32_t>(LINE_LENGTH)) {
     REPORT_CALL_ERROR("CHAR2DOUBLE");
   }
-  const char* p = line_buffer.data() + (first - 1);
-  const char* const end = line_buffer.data() + last;
+  return read_number(line_item(k), value);
+}
+
+std::int32_t read_number(std::string_view text, double& value) {
+  if (text.empty()) return 1;
+  const char* p = text.data();
+  const char* const end = text.data() + text.size();
 
   // The number is checked here against the program's own syntax, then
   // converted with correct rounding by read_decimal from plain digits and an

@@ -47,4 +47,8 @@ inline std::string_view line_item(std::int32_t k) {
 // for it that are not an item of line_buffer, is a call error.
 [[nodiscard]] std::int32_t CHAR2DOUBLE(std::int32_t k, double& value);
 
+// Reads a whole text as a number, as CHAR2DOUBLE reads an item: 0 and the
+// value, or 1 (value untouched).
+[[nodiscard]] std::int32_t read_number(std::string_view text, double& value);
+
 }  // namespace teklind

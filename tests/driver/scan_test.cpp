@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -31,6 +32,7 @@
 #include "driver/tables.h"
 #include "files/slots.h"
 #include "files/writmess.h"
+#include "scan/kernel.h"
 #include "support/sample_files.h"
 #include "support/scan_outcome.h"
 #include "support/shared_state.h"
@@ -227,6 +229,48 @@ std::string filler(std::string_view site, std::size_t bytes, int& lines) {
   std::string text = group(site, lines);
   text += padded(sample(site, lines), bytes - text.size() - 1);
   ++lines;
+  return text;
+}
+
+// `count` lines of `site` from step `first`, each padded with blanks to
+// `width` columns, ending with `end`.
+std::string padded_group(std::string_view site, int count, std::size_t width, int first = 0,
+                         std::string_view end = "\n") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    std::string line = sample(site, first + i, format("%.2f", 1 + (i % 7) * 0.25));
+    line.resize(std::max(width, line.size()), ' ');
+    text += line + std::string(end);
+  }
+  return text;
+}
+
+// `count` lines of `site` from step `first`, each followed by an empty line.
+std::string double_spaced(std::string_view site, int count, int first = 0) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += group(site, 1, first + i) + "\n";
+  return text;
+}
+
+// `count` lines of `site` at steps of 97 minutes from the start of 2000,
+// day, month and hour written without leading zeros.
+std::string unzeroed_group(std::string_view site, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const Calendar c = calendar(NEW_YEAR_2000 + std::int64_t{97 * 60} * i);
+    text += std::string(site) + format(" %d/%d/%04d %d:%02d:%02d %.2f\n", c.day, c.month, c.year,
+                                       c.hour, c.minute, c.second, 1 + (i % 7) * 0.25);
+  }
+  return text;
+}
+
+// `count` lines of GAUGE1 from step `first`, their time written with a
+// plus sign and an hour of one digit (+7:25:00).
+std::string signed_times(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) {
+    text += format("GAUGE1 01/01/2000 +%d:%02d:00 %.2f\n", i / 4, i % 4 * 15, 1 + (i % 7) * 0.25);
+  }
   return text;
 }
 
@@ -459,6 +503,54 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        interleaved + group("BORE1", 1, 700) + group("BORE1", 1, 600), ""},
       {"the last line without a line feed, after a full read buffer",
        edge_3 + group("GAUGE10", 1) + group("GAUGE1", 8) + sample("GAUGE1", 8, "2"), ""},
+      {"lines padded to 80 columns, then a step back",
+       padded_group("GAUGE1", 40, 80) + padded(sample("GAUGE1", 3), 80), ""},
+      {"lines padded to 80 and to 300 columns, sites by turns",
+       padded_group("GAUGE10", 30, 80) + padded_group("GAUGE1", 30, 300) +
+           padded_group("BORE1", 30, 80),
+       ""},
+      {"lines padded to 80 columns, an item at column 70",
+       padded_group("GAUGE1", 20, 80) + at_column(sample("GAUGE1", 20), 70, "x") +
+           padded_group("GAUGE1", 5, 80, 21) + at_column(sample("GAUGE1", 26), 70, "y"),
+       bad_mark(27)},
+      {"lines padded to 80 columns, a tab or a comma in the padding",
+       padded_group("GAUGE1", 20, 80) + at_column(sample("GAUGE1", 20), 70, "\t") +
+           padded_group("GAUGE1", 5, 80, 21) + at_column(sample("GAUGE1", 26), 79, ",") +
+           padded_group("GAUGE1", 5, 80, 27),
+       ""},
+      {"lines padded to 80 columns with CR LF",
+       padded_group("GAUGE1", 20, 80, 0, "\r\n") + padded_group("GAUGE1", 3, 80, 20), ""},
+      {"lines padded to 80 columns, the last one's line feed missing",
+       padded_group("GAUGE1", 20, 80) + sample("GAUGE1", 20) + std::string(30, ' '), ""},
+      {"an empty line after every sample line, then three items",
+       double_spaced("GAUGE1", 40) + double_spaced("GAUGE10", 40, 40) +
+           double_spaced("GAUGE1", 40, 80) + sample("GAUGE1", 120, "") + "\n",
+       insufficient(241)},
+      {"empty lines with CR LF between sample lines",
+       head + "\r\n\r\n" + group("GAUGE1", 20, 2) + "\r\n" + group("GAUGE1", 2, 22), ""},
+      {"200 empty lines, blank lines of 70 and 400 columns, then three items",
+       head + std::string(200, '\n') + padded("", 70) + padded("", 400) + group("GAUGE1", 2, 2) +
+           "GAUGE1 x y\n",
+       insufficient(207)},
+      {"day, month and hour without leading zeros",
+       unzeroed_group("GAUGE1", 300) + unzeroed_group("BORE1", 300), ""},
+      {"day, month and hour without leading zeros, then hour 24",
+       unzeroed_group("GAUGE1", 50) + "GAUGE1 1/1/2000 24:00:00 1\n", bad_time(51)},
+      {"minutes and seconds of one digit, and a time of 12 characters",
+       head + "GAUGE1 01/01/2000 0:30:0 1\nGAUGE1 01/01/2000 0:45:0 2\n" +
+           "GAUGE1 01/01/2000 1:0:0 3\nGAUGE1 01/01/2000 01:15:000000 4\n",
+       ""},
+      {"a run of times with a sign, read the plain way, and a time of the same width after",
+       group("GAUGE1", 2) + signed_times(2, 24) + sample("GAUGE1", 26) + "\n", ""},
+      {"flows with exponents beyond the exact powers of ten, in a run",
+       group("GAUGE1", 4) +
+           flows(4, {"1.6229E+30", "2.6229E+30", "3.6229E+30", "1.6229E-30", "4.6229E+05",
+                     "5.6229E+30", "-9.9999E+36", "-1.0000E+37", "-1.0001E+37"}),
+       too_low(13)},
+      {"flows with mantissas of 20 digits, in a run",
+       group("GAUGE1", 4) + flows(4, {"12345678901234567890", "22345678901234567890",
+                                      "0.2345678901234567890", "32345678901234567890"}),
+       ""},
   };
   int row_number = 0;
   for (const Row& row : rows) {
@@ -611,5 +703,48 @@ TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
   }
 }
 
+// Each kernel takes the plain lines of the layouts users have itself, in
+// one reading: a kernel that handed them to the plain reading would give
+// the same results, only many times more slowly.
+TEST(ScanKernels, TakeTheLinesOfCommonLayoutsThemselves) {
+  std::string exponents;
+  for (int i = 0; i < 200; ++i) {
+    exponents += sample("GAUGE1", i, format("%.4E", (1 + i % 7) * 1e30)) + "\n";
+  }
+  const std::pair<const char*, std::string> layouts[] = {
+      {"short lines", group("GAUGE1", 200)},
+      {"padded to 80 columns", padded_group("GAUGE1", 200, 80)},
+      {"padded to 300 columns", padded_group("GAUGE1", 200, 300)},
+      {"an empty line after every sample line", double_spaced("GAUGE1", 200)},
+      {"empty lines only", std::string(5000, '\n')},
+      {"day, month and hour without leading zeros", unzeroed_group("GAUGE1", 200)},
+      {"flows beyond the exact powers of ten", exponents},
+  };
+  std::vector<std::int32_t> days(MAXSAMP), seconds(MAXSAMP);
+  std::vector<double> flows(MAXSAMP);
+  const std::int32_t order = date_order;
+  date_order = DAY_FIRST;
+  for (const scan::Kernel kernel : scan::built_kernels()) {
+    if (!scan::runs_here(kernel)) continue;
+    for (const auto& [name, layout] : layouts) {
+      std::string text = layout;
+      text.append(128, ' ');  // what the read buffer keeps readable after its end
+      scan::Group group;
+      std::memcpy(group.written, "GAUGE1", 6);
+      group.written_length = 6;
+      group.site = 0;
+      group.days = days.data();
+      group.seconds = seconds.data();
+      group.flows = flows.data();
+      group.capacity = MAXSAMP;
+      auto dates = std::make_unique<scan::DateMemo>();
+      const scan::Reading reading =
+          scan::read_lines(kernel, text.data(), text.data() + layout.size(), group, *dates);
+      EXPECT_EQ(reading.lines, std::count(layout.begin(), layout.end(), '\n'))
+          << name << ", " << scan::kernel_name(kernel) << " kernel";
+    }
+  }
+  date_order = order;
+}
 }  // namespace
 }  // namespace teklind

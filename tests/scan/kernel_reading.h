@@ -80,7 +80,7 @@ class KernelReading final : private scan::GroupRules {
     std::int64_t line = 0;
     while (p < end) {
       if (kernel) {
-        group_.line = line;
+        group_.lines_before = line;
         const scan::Reading reading = scan::read_lines(*kernel, p, end, group_, dates_);
         record_taken(p, reading.lines, line);
         settle();
@@ -157,7 +157,7 @@ class KernelReading final : private scan::GroupRules {
 
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
-    identify(std::string_view(id, static_cast<std::size_t>(length)), group_.line + lines + 1);
+    identify(std::string_view(id, static_cast<std::size_t>(length)), group_.lines_before + lines + 1);
   }
 
   // A line of `written`: the group goes on while the site is the same, in

@@ -4,6 +4,7 @@
 // hands to the plain reading counts as not taken.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -51,27 +52,22 @@ std::string usual(const std::string& site, int step, const std::string& flow,
 }
 std::string decimal(int step) { return printed("%.3f", flow_of(step)); }
 
-enum class Today {
-  Taken,     // every kernel must take every line
-  HandedOn,  // some lines go to the plain reading still
-};
-
+// A layout users write, of which every kernel must take every line itself.
 struct Layout {
   const char* what;
-  Today today;
   std::string text;
 };
 
 std::vector<Layout> layouts() {
   constexpr int LINES = 400;
   return {
-      {"steady, one site", Today::Taken,
-       file_of(LINES, [](int s) { return usual("B12", s, decimal(s)); })},
-      {"one site after another", Today::Taken,
-       file_of(
-           LINES,
-           [](int s) { return usual(std::string("SITE") + char('A' + s / 80), s, decimal(s)); })},
-      {"separators mixed per item", Today::Taken,
+      {"steady, one site", file_of(LINES, [](int s) { return usual("B12", s, decimal(s)); })},
+      {"one site after another", file_of(LINES,
+                                         [](int s) {
+                                           return usual(std::string("SITE") + char('A' + s / 80), s,
+                                                        decimal(s));
+                                         })},
+      {"separators mixed per item",
        file_of(LINES,
                [](int s) {
                  const char* const seps[] = {" ", ",", "\t", ", ", "  ", " \t"};
@@ -80,38 +76,38 @@ std::vector<Layout> layouts() {
                                 m.year, seps[s * 5 % 6], m.hours, m.minutes, seps[s * 7 % 4]) +
                         decimal(s) + "\n";
                })},
-      {"20 sites interleaved", Today::Taken,
+      {"20 sites interleaved",
        file_of(LINES, [](int s) { return usual(printed("G%02d", s % 20), s / 20, decimal(s)); })},
-      {"samples marked x or X", Today::Taken,
-       file_of(LINES,
-               [](int s) {
-                 return usual("B12", s, decimal(s),
-                              s % 5 == 0 ? (s % 10 == 0 ? " x\n" : " X\n") : "\n");
-               })},
-      {"CR LF line ends", Today::Taken,
+      {"samples marked x or X", file_of(LINES,
+                                        [](int s) {
+                                          return usual(
+                                              "B12", s, decimal(s),
+                                              s % 5 == 0 ? (s % 10 == 0 ? " x\n" : " X\n") : "\n");
+                                        })},
+      {"CR LF line ends",
        file_of(LINES, [](int s) { return usual("B12", s, decimal(s), "\r\n"); })},
-      {"flows with an exponent", Today::Taken,
+      {"flows with an exponent",
        file_of(LINES, [](int s) { return usual("B12", s, printed("%.4E", flow_of(s) / 40)); })},
-      {"whole and negative flows", Today::Taken,
+      {"whole and negative flows",
        file_of(LINES,
                [](int s) {
                  return usual("B12", s,
                               s % 2 == 0 ? printed("%d", s % 50) : printed("-%.1f", flow_of(s)));
                })},
-      {"times written with points", Today::Taken,
-       file_of(LINES,
-               [](int s) {
-                 const Moment m = moment_of(s);
-                 return printed("B12 %02d/%02d/%04d %02d.%02d.00 ", m.day, m.month, m.year, m.hours,
-                                m.minutes) +
-                        decimal(s) + "\n";
-               })},
-      {"identifiers of ten characters, in either case", Today::Taken,
+      {"times written with points", file_of(LINES,
+                                            [](int s) {
+                                              const Moment m = moment_of(s);
+                                              return printed("B12 %02d/%02d/%04d %02d.%02d.00 ",
+                                                             m.day, m.month, m.year, m.hours,
+                                                             m.minutes) +
+                                                     decimal(s) + "\n";
+                                            })},
+      {"identifiers of ten characters, in either case",
        file_of(
            LINES,
            [](int s) { return usual(s % 2 == 0 ? "RIVERSIDE1" : "riverside1", s, decimal(s)); })},
       // A date of another form is read afresh, and taken, by every kernel.
-      {"day and month without leading zeros", Today::Taken,
+      {"day and month without leading zeros",
        file_of(LINES,
                [](int s) {
                  const Moment m = moment_of(s);
@@ -119,9 +115,7 @@ std::vector<Layout> layouts() {
                                 m.minutes) +
                         decimal(s) + "\n";
                })},
-      // Handed on today. Each becomes Today::Taken once the kernels take
-      // it: the test then holds them to it.
-      {"day, month and hour without leading zeros", Today::HandedOn,
+      {"day, month and hour without leading zeros",
        file_of(LINES,
                [](int s) {
                  const Moment m = moment_of(s);
@@ -129,17 +123,31 @@ std::vector<Layout> layouts() {
                                 m.minutes) +
                         decimal(s) + "\n";
                })},
-      {"flows with an exponent beyond 1e22", Today::HandedOn,
+      {"flows with an exponent beyond 1e22",
        file_of(LINES, [](int s) { return usual("B12", s, printed("%.4E", flow_of(s) * 1e28)); })},
-      {"every line padded with blanks to 80 columns", Today::HandedOn,
+      {"every line padded with blanks to 80 columns", file_of(LINES,
+                                                              [](int s) {
+                                                                std::string line =
+                                                                    usual("B12", s, decimal(s), "");
+                                                                line.resize(80, ' ');
+                                                                return line + "\n";
+                                                              })},
+      {"an empty line after every sample line",
+       file_of(LINES, [](int s) { return usual("B12", s, decimal(s), "\n\n"); })},
+      {"empty lines only", std::string(LINES, '\n')},
+      {"flows with exponents of every size",
+       file_of(LINES,
+               [](int s) {
+                 return usual("B12", s,
+                              printed("%.4E", flow_of(s) * std::pow(10.0, s % 300 - 150)));
+               })},
+      {"every line padded with blanks past the 300-column cut",
        file_of(LINES,
                [](int s) {
                  std::string line = usual("B12", s, decimal(s), "");
-                 line.resize(80, ' ');
+                 line.resize(320, ' ');
                  return line + "\n";
                })},
-      {"an empty line after every sample line", Today::HandedOn,
-       file_of(LINES, [](int s) { return usual("B12", s, decimal(s), "\n\n"); })},
   };
 }
 
@@ -150,14 +158,8 @@ TEST(ScanLayouts, EveryKernelTakesEveryPlainLineItself) {
     for (const scan::Kernel kernel : testing::kernels_here()) {
       const FileReading fast = KernelReading::read(layout.text, kernel);
       EXPECT_EQ(fast.samples, plain.samples) << layout.what << ", " << scan::kernel_name(kernel);
-      if (layout.today == Today::Taken) {
-        EXPECT_EQ(fast.handed_on, std::vector<std::int64_t>{})
-            << layout.what << ": lines " << scan::kernel_name(kernel)
-            << " left to the plain reading";
-      } else if (fast.handed_on.empty()) {
-        std::printf("%s: every line taken by %s now; it can be held to that\n", layout.what,
-                    scan::kernel_name(kernel));
-      }
+      EXPECT_EQ(fast.handed_on, std::vector<std::int64_t>{})
+          << layout.what << ": lines " << scan::kernel_name(kernel) << " left to the plain reading";
     }
   }
 }
