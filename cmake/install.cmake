@@ -172,11 +172,15 @@ elseif(TEKLIND_TESTS AND NOT CMAKE_CROSSCOMPILING)
             ${PROJECT_SOURCE_DIR}/man/teklind.1)
   set_tests_properties(manual_page_renders PROPERTIES SKIP_RETURN_CODE 77)
   # Builds the .deb into a temporary directory, unpacks it there and runs the
-  # packaged program; skipped where dpkg-deb is missing.
-  add_test(NAME debian_package
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/deb_test.sh
-            ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
-  set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77)
+  # packaged program; skipped where dpkg-deb is missing. Only a build whose
+  # package could ship is held to the hardening a package must have: not a
+  # debug build, nor one under the sanitizers.
+  if(TEKLIND_SHIPPABLE)
+    add_test(NAME debian_package
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/deb_test.sh
+              ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR})
+    set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endif()
 
 if(TEKLIND_TESTS)

@@ -42,6 +42,10 @@ struct Remembered {
   Layouts layouts;
   TimeMemo times;
   DecimalForms decimal_forms;
+  // Made in place in a DateMemo's tables by this kernel's own placement
+  // form: the standard one is a global inline function, which a build
+  // without optimisation would emit here for the linker to share.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
 };
 static_assert(sizeof(Remembered) <= DateMemo::TABLES_SIZE && alignof(Remembered) <= 64);
 static_assert(std::is_trivially_destructible_v<Remembered>);
@@ -375,7 +379,7 @@ class GroupReader {
   // the lines that follow may well keep theirs.
   bool by_layout_ = false;
   std::int64_t lines_ = 0;  // taken
-  Reading reading_;
+  Reading reading_{};       // aggregate-initialised: no shared constructor emitted here
 };
 
 template <class Ops>

@@ -89,7 +89,10 @@ inline bool find_site(KnownSites& known, const WrittenText& written, std::int32_
     return true;
   }
   if (is_known_as(place[1], written)) {
-    std::swap(place[0], place[1]);
+    // Swapped by hand: std::swap would be a shared template emitted here.
+    const KnownSite first = place[0];
+    place[0] = place[1];
+    place[1] = first;
     site = place[0].site;
     return true;
   }

@@ -8,7 +8,6 @@
 // and takes from elsewhere only compiler builtins and constants.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "scan/words.h"
@@ -52,7 +51,10 @@ struct FeedScan {
 template <class Ops>
 const char* past_line_feeds(const Ops& ops, const char* p, const char* end, std::int64_t& lines) {
   for (;;) {
-    const int empty = std::countr_one(ops.feeds(p) & columns_before(end - p));
+    // The line feeds in a row from p: the first column that is none. (The
+    // compiler's builtin, not std::countr_one, a shared template.)
+    const std::uint64_t not_feeds = ~(ops.feeds(p) & columns_before(end - p));
+    const int empty = not_feeds == 0 ? 64 : first_of(not_feeds);
     p += empty;
     lines += empty;
     if (empty < 64 || p >= end) return p;
