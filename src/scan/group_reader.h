@@ -101,24 +101,32 @@ class GroupReader {
   // `line_end`; the end of the first line that needs more, or null.
   const char* pass_over(const char* line_end);
   // Lines alike but perhaps for their identifier, after two laid out alike.
-  void follow_shapes();
+  void follow_alike();
   // True when it stopped at a line of another shape from the time on.
   bool follow_shape();
-  // Lines of the group in hand, each starting as the one before.
+  // Lines of the group in hand, each starting as the one before; the
+  // lines padded past their shape are checked apart.
   RunStop follow_group();
   template <bool Padded>
   RunStop follow_group_of(const LineShape& kept);
   // Lines of the group and date in hand whose separators change.
   bool follow_layout_changes();
+  // A line known to keep a shape, as a sample.
   static bool take_in_shape(const Ops& ops, const char* time, const LineShape& shape,
                             std::int32_t day, Samples& samples);
 
   // --- A line read in full (group_reading.h).
 
+  // Empty lines, one alone or a run of them.
   void pass_empty_lines();
+  // The line at p_, split by its item mask; false for the plain reading.
   bool read_in_full();
+  // Its group and date, where it does not start as the line before.
   bool take_group_and_date(const ItemPlaces& layout);
+  // Its time and flow, as a sample of the group in hand.
   bool take_sample(const ItemPlaces& layout, int feed);
+  // Where the next line starts: the one place p_ moves past a line read in
+  // full.
   void next_line(int feed);
 
   // The line in hand, the last sample line, the lines taken and the

@@ -94,7 +94,7 @@ Reading GroupReader<Ops>::read() {
     }
     if (alike_ && laid_out_->shape.tail_columns != 0 &&
         ops_.same_start(p_, last_sample_, laid_out_->shape.after_id)) {
-      follow_shapes();
+      follow_alike();
     } else if (by_layout_ && follow_layout_changes()) {
       continue;
     }

@@ -56,7 +56,7 @@ const char* GroupReader<Ops>::pass_over(const char* line_end) {
 // alike; the line feeds are looked for again after the lines it took, and
 // a shape that no line keeps is given up.
 template <class Ops>
-void GroupReader<Ops>::follow_shapes() {
+void GroupReader<Ops>::follow_alike() {
   const std::int64_t lines_before = lines_;
   const bool other_shape = follow_shape();
   if (lines_ != lines_before) {
