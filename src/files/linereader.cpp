@@ -33,7 +33,8 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   std::unique_ptr<LineReader> reader(new LineReader());
   reader->what_ = std::move(what);
   reader->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + SLACK);
-  std::memcpy(reader->buffer_.get(), text.data(), text.size());
+  // An empty text may have no bytes to copy from at all.
+  if (!text.empty()) std::memcpy(reader->buffer_.get(), text.data(), text.size());
   reader->capacity_ = text.size();
   reader->end_ = text.size();
   reader->clear_slack();

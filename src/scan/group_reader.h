@@ -1,8 +1,8 @@
 // The reading of the plain sample lines of a group as one object: its
 // members are what the loops share (the line in hand, the group in hand and
 // its samples, the lines before that a line may start as, the layout in
-// hand), so that each loop is a short method and nothing it changes has to
-// be written back. The methods are defined by concept: the runs of lines
+// hand), so that each loop is a short method with no state passed in and
+// written back by hand. The methods are defined by concept: the runs of lines
 // that repeat in runs.h, a line read in full and the main loop in
 // group_reading.h.
 //

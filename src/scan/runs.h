@@ -141,10 +141,10 @@ template <class Ops>
 
 // Takes the lines from p_ on while each starts as the one before it, a
 // sample of the group in hand, and keeps `kept` from the time on, as
-// samples of the day in hand; stops at the first that does not, whose time is out of
-// range or earlier than the sample before, or that finds the table full.
-// The run of a file of one site after another, kept a function of its own
-// so that its loop stays short.
+// samples of the day in hand; stops at the first that does not, whose
+// time is out of range or earlier than the sample before, or that finds
+// the table full. The run of a file of one site after another, kept a
+// function of its own so that its loop stays short.
 template <class Ops>
 template <bool Padded>
 [[gnu::noinline]] RunStop GroupReader<Ops>::follow_group_of(const LineShape& kept) {
