@@ -89,7 +89,7 @@ void BM_Kernel(benchmark::State& state) {
   text.append(128, ' ');  // what the read buffer keeps readable after its end
   std::vector<std::int32_t> days(LINES), seconds(LINES);
   std::vector<double> flows(LINES);
-  scan::DateMemo dates;
+  scan::KernelMemory memory;
   for (auto _ : state) {
     scan::Group group;
     std::memcpy(group.written, "GAUGE001", 8);
@@ -100,7 +100,7 @@ void BM_Kernel(benchmark::State& state) {
     group.flows = flows.data();
     group.capacity = LINES;
     const scan::Reading reading =
-        scan::read_lines(kernel, text.data(), text.data() + size, group, dates);
+        scan::read_lines(kernel, text.data(), text.data() + size, group, memory);
     if (reading.lines != LINES) state.SkipWithError("a line was left to the plain reading");
     benchmark::DoNotOptimize(flows.data());
   }

@@ -107,7 +107,7 @@ class SiteSampleScan final : private scan::GroupRules {
   void take_plain_lines(LineReader& reader, std::int64_t& line) {
     group_.lines_before = line;
     const scan::Reading reading =
-        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *dates_);
+        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *kernel_memory_);
     settle();
     line += reading.lines;
     reader.advance_to(reading.at);
@@ -333,7 +333,7 @@ class SiteSampleScan final : private scan::GroupRules {
   scan::WrittenText group_written_;  // the identifier as written on the group's last line
   // What the kernel remembers between readings: its tables are too large
   // for the stack, and are made by the kernel.
-  std::unique_ptr<scan::DateMemo> dates_{new scan::DateMemo};
+  std::unique_ptr<scan::KernelMemory> kernel_memory_{new scan::KernelMemory};
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
   std::int32_t kernel_misses_ = 0;                // readings running that took no line
   std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next

@@ -17,8 +17,9 @@ LineReader::LineReader(int fd, bool owns_fd, std::string what)
     : fd_(fd),
       owns_fd_(owns_fd),
       what_(std::move(what)),
-      buffer_(BUFFER_SIZE + SLACK),
+      buffer_(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE + SLACK)),
       capacity_(BUFFER_SIZE) {
+  clear_slack();
   long_line_.reserve(MAX_KEEP);
   // A plain file must be read to the size it had when opened (from where
   // reading stands, for standard input read in part before); one that ends
@@ -31,10 +32,12 @@ LineReader::LineReader(int fd, bool owns_fd, std::string what)
 std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::string what) {
   std::unique_ptr<LineReader> reader(new LineReader());
   reader->what_ = std::move(what);
-  reader->buffer_.assign(text.begin(), text.end());
-  reader->buffer_.resize(text.size() + SLACK);
+  reader->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + SLACK);
+  // An empty text may have no bytes to copy from at all.
+  if (!text.empty()) std::memcpy(reader->buffer_.get(), text.data(), text.size());
   reader->capacity_ = text.size();
   reader->end_ = text.size();
+  reader->clear_slack();
   reader->bytes_read_ = text.size();
   reader->eof_ = true;
   reader->skip_byte_order_mark();
@@ -57,19 +60,25 @@ void LineReader::read_failed(const std::string& reason) const {
 // byte-order mark EF BB BF. It is no part of the first line: read as data it
 // would turn the first site identifier or settings key into another one.
 void LineReader::skip_byte_order_mark() {
-  const std::string_view head(buffer_.data() + pos_, end_ - pos_);
+  const std::string_view head(buffer_.get() + pos_, end_ - pos_);
   if (head.starts_with(BYTE_ORDER_MARK)) pos_ += BYTE_ORDER_MARK.size();
 }
+
+// A caller that looks at whole blocks of bytes may read the SLACK bytes
+// after the last byte read: they hold zeros, never what a read left there
+// before, nor bytes never written.
+void LineReader::clear_slack() { std::memset(buffer_.get() + end_, 0, SLACK); }
 
 bool LineReader::fill() {
   if (eof_) return false;
   if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
+    clear_slack();
   }
   for (;;) {
-    const std::ptrdiff_t n = platform::read_some(fd_, buffer_.data() + end_, capacity_ - end_);
+    const std::ptrdiff_t n = platform::read_some(fd_, buffer_.get() + end_, capacity_ - end_);
     if (n < 0) read_failed(platform::last_error_text());
     if (n == 0) {
       eof_ = true;
@@ -81,11 +90,12 @@ bool LineReader::fill() {
       return false;
     }
     end_ += static_cast<std::size_t>(n);
+    clear_slack();
     bytes_read_ += static_cast<std::uint64_t>(n);
     if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
     if (!mark_checked_) {
       // Nothing has been handed out yet: the buffer holds the file's start.
-      const std::string_view head(buffer_.data(), end_);
+      const std::string_view head(buffer_.get(), end_);
       if (head.size() < BYTE_ORDER_MARK.size() && BYTE_ORDER_MARK.starts_with(head)) {
         continue;  // a mark split over the first reads of a pipe is gathered first
       }
@@ -101,7 +111,7 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
   if (keep > MAX_KEEP) keep = MAX_KEEP;
   std::size_t searched = pos_;
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = buffer_.get();
     const void* lf =
         end_ > searched ? std::memchr(base + searched, '\n', end_ - searched) : nullptr;
     if (lf != nullptr) {
@@ -132,13 +142,13 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
   // Keep the head of the overlong line and skip the rest of it.
   cut_ = true;
   cut_keep_ = keep;
-  long_line_.assign(buffer_.data() + pos_, keep);
+  long_line_.assign(buffer_.get() + pos_, keep);
   pos_ = end_;
   for (;;) {
     if (!fill()) break;
-    const void* lf = std::memchr(buffer_.data(), '\n', end_);
+    const void* lf = std::memchr(buffer_.get(), '\n', end_);
     if (lf != nullptr) {
-      pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) + 1;
       break;
     }
     pos_ = end_;
@@ -167,7 +177,7 @@ void LineReader::warn_cut(std::int64_t line_number) const {
 // read by line feeds, the whole file is one line. The first buffer tells:
 // a CR with something other than a line feed after it, before any line feed.
 void LineReader::check_line_ends() const {
-  const std::string_view head(buffer_.data() + pos_, end_ - pos_);
+  const std::string_view head(buffer_.get() + pos_, end_ - pos_);
   const std::size_t feed = head.find('\n');
   const std::size_t cr = head.substr(0, feed).find('\r');
   if (cr == std::string_view::npos || cr + 1 >= head.size() || head[cr + 1] == '\n') return;

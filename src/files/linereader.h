@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "text/fixedtext.h"
 
@@ -53,7 +52,7 @@ class LineReader {
     // The common case, a whole line in the buffer, is kept inline: it runs
     // once for every line of files of many millions.
     if (pos_ < end_ && keep <= MAX_KEEP) {
-      const char* const base = buffer_.data();
+      const char* const base = buffer_.get();
       const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
       if (lf != nullptr) {
         const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
@@ -89,10 +88,10 @@ class LineReader {
   // `limit()` can be read too (their content is of no meaning), so that a
   // caller may look at a whole block of bytes from any place before it.
   static constexpr std::size_t SLACK = 128;
-  const char* cursor() const { return buffer_.data() + pos_; }
-  const char* limit() const { return buffer_.data() + end_; }
+  const char* cursor() const { return buffer_.get() + pos_; }
+  const char* limit() const { return buffer_.get() + end_; }
   // Hands out every byte before `p`, a place from cursor() to limit().
-  void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.data()); }
+  void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.get()); }
 
   void describe(std::string what) { what_ = std::move(what); }
   int fd() const { return fd_; }
@@ -106,6 +105,7 @@ class LineReader {
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
   bool fill();  // false at the end of the input
+  void clear_slack();
   void skip_byte_order_mark();
   [[noreturn]] void read_failed(const std::string& reason) const;
   // Whether the `count` characters cut from a line at `at` hold more than
@@ -119,7 +119,10 @@ class LineReader {
   bool owns_fd_ = false;
   bool eof_ = false;
   std::string what_;
-  std::vector<char> buffer_;  // the bytes read, then SLACK more
+  // The bytes read, then SLACK more, which are cleared after each read:
+  // the rest is written before it is read, and is not cleared at the start
+  // of a run that reads only a few lines.
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // how many bytes a read may fill
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -9,6 +9,7 @@
 // and takes from elsewhere only compiler builtins and constants.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -29,14 +30,16 @@ static_assert(syntax::TIME_FIELDS[0].seconds * (syntax::TIME_FIELDS[0].highest +
 constexpr std::int64_t EARLIEST = INT64_MIN;
 
 // The samples of a group as a kernel takes them into the sample table,
-// after those of the groups it closed.
+// after those of the groups it closed. Its places are counted in a type no
+// sample is stored as, so that the compiler may keep them in registers
+// while samples are stored.
 struct Samples {
   std::int32_t* days;
   std::int32_t* seconds;
   double* flows;
-  std::int32_t capacity;
-  std::int32_t first = 0;               // the group's first
-  std::int32_t count = 0;               // in the table, the group's last of them
+  std::ptrdiff_t capacity;
+  std::ptrdiff_t first = 0;             // the group's first
+  std::ptrdiff_t count = 0;             // in the table, the group's last of them
   std::int64_t last_moment = EARLIEST;  // of the last usable sample: the next must not be earlier
 
   explicit Samples(const Group& group)
@@ -54,7 +57,9 @@ struct Samples {
     first = count;
     last_moment = EARLIEST;
   }
-  std::int32_t group_count() const { return count - first; }
+  // At most the table's capacity, itself an int32_t.
+  std::int32_t group_first() const { return static_cast<std::int32_t>(first); }
+  std::int32_t group_count() const { return static_cast<std::int32_t>(count - first); }
   bool full() const { return count == capacity; }
   // Takes a sample, the one place where a kernel does; false, taking
   // nothing, when it is earlier than the one before, which the plain
@@ -120,7 +125,7 @@ inline void put_back(const InHand& hand, const Samples& samples, Group& group) {
   group.written_length = hand.id.length;
   group.site = hand.site;
   group.start_line = hand.start_line;
-  group.first = samples.first;
+  group.first = samples.group_first();
   group.count = samples.group_count();
 }
 
@@ -136,7 +141,7 @@ inline bool take_known(const WrittenText& written, std::int64_t lines, InHand& h
   if (its_site != hand.site) {
     if (hand.collecting()) {
       if (group.closed_count == group.closed_capacity) return false;
-      group.closed[group.closed_count++] = {hand.site, samples.first, samples.group_count(),
+      group.closed[group.closed_count++] = {hand.site, samples.group_first(), samples.group_count(),
                                             hand.start_line};
     }
     hand.site = its_site;

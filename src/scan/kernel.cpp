@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "scan/kernels.h"
+#include "scan/kernel_entries.h"
 #include "text/linsplit.h"
 #include "text/runend.h"
 #include "text/syntax.h"
@@ -17,7 +17,7 @@ namespace teklind::scan {
 
 namespace {
 
-using ReadLines = Reading (*)(const char* p, const char* end, Group& group, DateMemo& dates);
+using ReadLines = Reading (*)(const char* p, const char* end, Group& group, KernelMemory& memory);
 
 bool every_processor() { return true; }
 
@@ -131,10 +131,11 @@ std::optional<Kernel> kernel_named(std::string_view name) {
   return std::nullopt;
 }
 
-Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates) {
+Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group,
+                   KernelMemory& memory) {
   const KernelEntry* const entry = entry_of(kernel);
   if (entry == nullptr || !entry->built) REPORT_CALL_ERROR("read_lines");
-  return entry->read(p, end, group, dates);
+  return entry->read(p, end, group, memory);
 }
 
 bool read_sample_day(const char* date, std::int32_t length, std::int32_t& day) {

@@ -104,14 +104,14 @@ struct Group {
   KnownSites* known = nullptr;  // none: no identifier is known
 };
 
-// What a kernel remembers from one reading to the next, so that a line
+// All a kernel remembers from one reading to the next, so that a line
 // handed to the plain reading costs that line only. Each scan holds one for
 // its kernel; the plain reading keeps none.
-struct DateMemo {
+struct KernelMemory {
   // The last date read afresh, with its day number: samples a quarter of
   // an hour apart mostly share their date with the line before.
-  char text[16] = {};       // the date as written, zero bytes after
-  std::int32_t length = 0;  // 0: none yet
+  char date[16] = {};            // the date as written, zero bytes after
+  std::int32_t date_length = 0;  // 0: none yet
   std::int32_t day = 0;
   // The layouts, shapes, time and flow forms and known sites the kernel
   // has met, in its own form: the kernel that `owner` names laid them out
@@ -145,7 +145,8 @@ struct Reading {
 
 // Takes the lines from p on while they are plain lines of the group; `end`
 // is the end of the bytes read, and 128 bytes after it must be readable.
-Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group, DateMemo& dates);
+Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group,
+                   KernelMemory& memory);
 
 // The kernels this build holds, whether or not this processor runs them,
 // slowest first.

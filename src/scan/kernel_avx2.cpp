@@ -112,8 +112,8 @@ struct AVX2Ops {
 
 }  // namespace
 
-Reading read_lines_avx2(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<AVX2Ops>(p, end, group, dates);
+Reading read_lines_avx2(const char* p, const char* end, Group& group, KernelMemory& memory) {
+  return read_group_lines<AVX2Ops>(p, end, group, memory);
 }
 
 }  // namespace teklind::scan

@@ -82,8 +82,8 @@ struct PortableOps {
 
 }  // namespace
 
-Reading read_lines_portable(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<PortableOps>(p, end, group, dates);
+Reading read_lines_portable(const char* p, const char* end, Group& group, KernelMemory& memory) {
+  return read_group_lines<PortableOps>(p, end, group, memory);
 }
 
 }  // namespace teklind::scan

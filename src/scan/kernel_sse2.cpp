@@ -64,8 +64,8 @@ struct SSE2Ops {
 
 }  // namespace
 
-Reading read_lines_sse2(const char* p, const char* end, Group& group, DateMemo& dates) {
-  return read_group_lines<SSE2Ops>(p, end, group, dates);
+Reading read_lines_sse2(const char* p, const char* end, Group& group, KernelMemory& memory) {
+  return read_group_lines<SSE2Ops>(p, end, group, memory);
 }
 
 }  // namespace teklind::scan

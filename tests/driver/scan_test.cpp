@@ -737,9 +737,9 @@ TEST(ScanKernels, TakeTheLinesOfCommonLayoutsThemselves) {
       group.seconds = seconds.data();
       group.flows = flows.data();
       group.capacity = MAXSAMP;
-      auto dates = std::make_unique<scan::DateMemo>();
+      auto memory = std::make_unique<scan::KernelMemory>();
       const scan::Reading reading =
-          scan::read_lines(kernel, text.data(), text.data() + layout.size(), group, *dates);
+          scan::read_lines(kernel, text.data(), text.data() + layout.size(), group, *memory);
       EXPECT_EQ(reading.lines, std::count(layout.begin(), layout.end(), '\n'))
           << name << ", " << scan::kernel_name(kernel) << " kernel";
     }

@@ -81,7 +81,7 @@ class KernelReading final : private scan::GroupRules {
     while (p < end) {
       if (kernel) {
         group_.lines_before = line;
-        const scan::Reading reading = scan::read_lines(*kernel, p, end, group_, dates_);
+        const scan::Reading reading = scan::read_lines(*kernel, p, end, group_, memory_);
         record_taken(p, reading.lines, line);
         settle();
         line += reading.lines;
@@ -157,7 +157,8 @@ class KernelReading final : private scan::GroupRules {
 
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
-    identify(std::string_view(id, static_cast<std::size_t>(length)), group_.lines_before + lines + 1);
+    identify(std::string_view(id, static_cast<std::size_t>(length)),
+             group_.lines_before + lines + 1);
   }
 
   // A line of `written`: the group goes on while the site is the same, in
@@ -216,7 +217,7 @@ class KernelReading final : private scan::GroupRules {
   std::vector<double> flows_;
   std::array<scan::ClosedGroup, 1024> closed_{};
   scan::Group group_;
-  scan::DateMemo dates_;
+  scan::KernelMemory memory_;
   std::map<std::string, std::int32_t> numbers_;
   std::vector<std::string> names_;
   FileReading result_;

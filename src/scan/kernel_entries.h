@@ -9,9 +9,9 @@
 
 namespace teklind::scan {
 
-Reading read_lines_portable(const char* p, const char* end, Group& group, DateMemo& dates);
-Reading read_lines_sse2(const char* p, const char* end, Group& group, DateMemo& dates);
-Reading read_lines_avx2(const char* p, const char* end, Group& group, DateMemo& dates);
+Reading read_lines_portable(const char* p, const char* end, Group& group, KernelMemory& memory);
+Reading read_lines_sse2(const char* p, const char* end, Group& group, KernelMemory& memory);
+Reading read_lines_avx2(const char* p, const char* end, Group& group, KernelMemory& memory);
 
 // The day number of a sample's date, read afresh; false when it is not a
 // valid date. Compiled with the build's own flags, for every kernel.
