@@ -109,8 +109,8 @@ enum class NameKind { absent, plain, other };
 
 // Creates a new empty file in the directory of `target`, with the
 // permissions of `target` when that exists, and opens it for writing.
-// Returns the descriptor and sets `created` to its name, or -1 with the
-// reason left for last_error_text().
+// Returns the descriptor and sets `created` to its name, already named for
+// remove_on_interruption(), or -1 with the reason left for last_error_text().
 [[nodiscard]] int create_beside(std::string_view target, std::string& created);
 
 // Makes the written file `fd`, named `created`, the file `target`: flushed

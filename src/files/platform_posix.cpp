@@ -255,11 +255,24 @@ int create_beside(std::string_view target, std::string& created) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists) mode = st.st_mode & 07777;
+  // An interruption between making the file and naming it for removal
+  // would leave it behind: it waits until the name is kept.
+  sigset_t interruptions;
+  sigset_t before;
+  sigemptyset(&interruptions);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&interruptions, signal_number);
+  sigprocmask(SIG_BLOCK, &interruptions, &before);
+  struct Unblock {
+    const sigset_t& mask;
+    ~Unblock() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+  } unblock{before};
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     created = path.substr(0, cut) + "." + base + ".teklind-" + std::to_string(::getpid()) + "-" +
               std::to_string(attempt);
     const int fd =
         ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0) remove_on_interruption(created);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0 && errno == EINTR) {
       --attempt;
