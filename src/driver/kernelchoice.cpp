@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/options.h"
 #include "scan/kernel.h"
 #include "text/runend.h"
 
@@ -21,16 +22,6 @@ std::string kernels_here() {
   return names;
 }
 
-// The value shown in the refusal: control characters would break the line
-// or move the cursor, so they are shown as '?'.
-std::string shown(std::string_view value) {
-  std::string text(value);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<int> force_named_kernel(const char* value, std::ostream& err) {
@@ -40,7 +31,7 @@ std::optional<int> force_named_kernel(const char* value, std::ostream& err) {
     scan::force_kernel(*kernel);
     return std::nullopt;
   }
-  err << "teklind: " << KERNEL_VARIABLE << '=' << shown(value)
+  err << "teklind: " << KERNEL_VARIABLE << '=' << shown_argument(value)
       << (kernel ? ": that scan kernel does not run here" : ": no such scan kernel")
       << " (kernels that run here: " << kernels_here() << ")\n"
       << std::flush;

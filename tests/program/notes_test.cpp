@@ -10,23 +10,21 @@
 #include <map>
 #include <string>
 
+#include "support/one_day.h"
 #include "support/run_program.h"
 #include "support/transcript.h"
 
 namespace teklind {
 namespace {
 
+using testing::one_day::FLOWS;
+using testing::one_day::REPLIES;
+using testing::one_day::REQUEST;
+using testing::one_day::SETTINGS;
+
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::ProgramSetup;
-
-const std::string SETTINGS = "date = dd/mm/yyyy\n";
-const std::string FLOWS =
-    "B12 01/03/2001 00:00:00 10\n"
-    "B12 01/03/2001 12:00:00 20\n"
-    "B12 02/03/2001 00:00:00 10\n";
-const std::string REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
-const std::string REPLIES = "flows.txt\nd\ndates.txt\nvolumes.txt\n";
 
 ProgramRun run_with(std::map<std::string, std::string> files, const std::string& replies) {
   ProgramSetup setup;

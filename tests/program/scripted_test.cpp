@@ -14,24 +14,21 @@
 #include "driver/helptext.h"
 #include "files/lineedit.h"
 #include "files/platform.h"
+#include "support/one_day.h"
 #include "support/run_program.h"
 #include "support/sample_files.h"
 
 namespace teklind {
 namespace {
 
+using testing::one_day::FLOWS;
+using testing::one_day::REQUEST;
+using testing::one_day::SETTINGS;
+using testing::one_day::VOLUME;
+
 using testing::ProgramRun;
 using testing::ProgramSetup;
 
-const std::string SETTINGS = "date = dd/mm/yyyy\n";
-const std::string THREE_SAMPLES =
-    "B12 01/03/2001 00:00:00 10\n"
-    "B12 01/03/2001 12:00:00 20\n"
-    "B12 02/03/2001 00:00:00 10\n";
-const std::string ONE_REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
-const std::string ONE_VOLUME =
-    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00      8.750000" + std::string(20, ' ') +
-    "\r\n";
 const std::vector<std::string> ANSWERS = {"-u", "d",           "-d",       "dates.txt",
                                           "-o", "volumes.txt", "flows.txt"};
 
@@ -49,14 +46,13 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 
 TEST(Scripted, WrittenIsZeroAndSilent) {
   ProgramSetup setup;
-  setup.files = {
-      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+  setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
   setup.args = ANSWERS;
   const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+  EXPECT_EQ(run.files.at("volumes.txt"), VOLUME);
 }
 
 TEST(Scripted, NamesWithAccentsAndBlanksComeThroughWhole) {
@@ -70,12 +66,12 @@ TEST(Scripted, NamesWithAccentsAndBlanksComeThroughWhole) {
   const std::string dates = "dates \xC3\xA9t\xC3\xA9.txt";
   const std::string volumes = windows ? "vol\xC3\xBBmes.txt" : "vol\xC3\xBBmes\\.txt";
   ProgramSetup setup;
-  setup.files = {{"settings.fig", SETTINGS}, {site, THREE_SAMPLES}, {dates, ONE_REQUEST}};
+  setup.files = {{"settings.fig", SETTINGS}, {site, FLOWS}, {dates, REQUEST}};
   setup.args = {"-u", "d", "-d", dates, "-o", volumes, site};
   const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(run.files.contains(volumes)) << run.err;
-  EXPECT_EQ(run.files.at(volumes), ONE_VOLUME);
+  EXPECT_EQ(run.files.at(volumes), VOLUME);
 }
 
 TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
@@ -103,7 +99,7 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
     std::string err;
   };
   const std::map<std::string, std::string> good = {
-      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+      {"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
   const auto but = [&good](const std::string& name, const std::string& content) {
     std::map<std::string, std::string> files = good;
     files[name] = content;
@@ -114,8 +110,8 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
   const Case cases[] = {
       {"bad dates line", but("dates.txt", "B12 01/03/2001\n"), ANSWERS, 1,
        "teklind: Insufficient items on line 1 of file dates.txt."},
-      {"bad sample line", but("flows.txt", THREE_SAMPLES + "B12 40/03/2001 00:00:00 1\n"), ANSWERS,
-       1, "teklind: illegal date at line 4 of site sample file flows.txt"},
+      {"bad sample line", but("flows.txt", FLOWS + "B12 40/03/2001 00:00:00 1\n"), ANSWERS, 1,
+       "teklind: illegal date at line 4 of site sample file flows.txt"},
       {"improper site sample file",
        but("flows.txt",
            "B12 01/03/2001 06:00:00 1\nB12 01/03/2001 06:00:00 2\nB12 02/03/2001 00:00:00 1\n"),
@@ -198,24 +194,23 @@ TEST(Scripted, FilesFigNamesTheSiteSampleFileLeftOut) {
   ProgramSetup setup;
   setup.files = {{"settings.fig", SETTINGS},
                  {"files.fig", "site_sample = 'my flows.txt'\n"},
-                 {"my flows.txt", THREE_SAMPLES},
-                 {"dates.txt", ONE_REQUEST}};
+                 {"my flows.txt", FLOWS},
+                 {"dates.txt", REQUEST}};
   setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt"};
   const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+  EXPECT_EQ(run.files.at("volumes.txt"), VOLUME);
 
   // A name in files.fig is a file's, "-" too: standard input stays the
   // dates file's.
   ProgramSetup dash;
-  dash.files = {
-      {"settings.fig", SETTINGS}, {"files.fig", "site_sample = -\n"}, {"-", THREE_SAMPLES}};
-  dash.replies = ONE_REQUEST;
+  dash.files = {{"settings.fig", SETTINGS}, {"files.fig", "site_sample = -\n"}, {"-", FLOWS}};
+  dash.replies = REQUEST;
   dash.pipes = true;
   dash.args = {"-u", "d", "-d", "-", "-o", "volumes.txt"};
   const ProgramRun dashed = testing::run_program(dash);
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_EQ(dashed.files.at("volumes.txt"), ONE_VOLUME);
+  EXPECT_EQ(dashed.files.at("volumes.txt"), VOLUME);
 }
 
 TEST(Scripted, AnInputThatFailsPartWayIsTwo) {
@@ -224,8 +219,7 @@ TEST(Scripted, AnInputThatFailsPartWayIsTwo) {
   if (!std::filesystem::exists(failing)) GTEST_SKIP() << "no file whose reads fail";
   for (const bool as_dates : {false, true}) {
     ProgramSetup setup;
-    setup.files = {
-        {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+    setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
     setup.args = {"-u",
                   "d",
                   "-d",
@@ -250,20 +244,19 @@ TEST(Scripted, StandardInputReadInPartBeforeTheRunIsReadFromWhereItStands) {
   // over: what is left of the file is the whole input, not a file cut short.
   const std::string header = "site,date,time,flow\n";
   ProgramSetup setup;
-  setup.files = {{"settings.fig", SETTINGS}, {"dates.txt", ONE_REQUEST}};
-  setup.replies = header + THREE_SAMPLES;
+  setup.files = {{"settings.fig", SETTINGS}, {"dates.txt", REQUEST}};
+  setup.replies = header + FLOWS;
   setup.input_already_read = header.size();
   setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt", "-"};
   const ProgramRun run = testing::run_program(setup);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.files.at("volumes.txt"), ONE_VOLUME);
+  EXPECT_EQ(run.files.at("volumes.txt"), VOLUME);
 }
 
 TEST(Scripted, OutputThatCannotBeWrittenIsThree) {
   ProgramSetup setup;
-  setup.files = {
-      {"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", ONE_REQUEST}};
+  setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
   setup.args = {"-u", "d", "-d", "dates.txt", "-o", "-", "flows.txt"};
   setup.stdout_kind = testing::StdoutKind::ClosedPipe;
   TEKLIND_SKIP_UNLESS_POSSIBLE(setup);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "support/one_day.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/transcript.h"
@@ -16,20 +17,17 @@
 namespace teklind {
 namespace {
 
+using testing::one_day::FLOWS;
+using testing::one_day::PREVIOUS;
+using testing::one_day::REQUEST;
+using testing::one_day::SETTINGS;
+using testing::one_day::VOLUME;
+
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::ProgramSetup;
 
-const std::string SETTINGS = "date = dd/mm/yyyy\n";
-const std::string FLOWS =
-    "B12 01/03/2001 00:00:00 10\n"
-    "B12 01/03/2001 12:00:00 20\n"
-    "B12 02/03/2001 00:00:00 10\n";
-const std::string REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
-const std::string VOLUME =
-    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00      8.750000                    \r\n";
 // What an earlier run left.
-const std::string PREVIOUS = " B12       01/03/2001  06:00:00    01/03/2001  18:00:00    7\r\n";
 
 ProgramSetup setup_with(const std::string& flows, const std::string& dates,
                         const std::string& replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n") {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/one_day.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "terminal_run.h"
@@ -24,16 +25,12 @@
 namespace teklind::testing {
 namespace {
 
-namespace fs = std::filesystem;
+using one_day::FLOWS;
+using one_day::PREVIOUS;
+using one_day::REQUEST;
+using one_day::VOLUME;
 
-const std::string FLOWS =
-    "B12 01/03/2001 00:00:00 10\n"
-    "B12 01/03/2001 12:00:00 20\n"
-    "B12 02/03/2001 00:00:00 10\n";
-const std::string REQUEST = "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n";
-const std::string VOLUME =
-    " B12       01/03/2001  06:00:00    01/03/2001  18:00:00      8.750000                    \r\n";
-const std::string PREVIOUS = " B12       01/03/2001  06:00:00    01/03/2001  18:00:00    7\r\n";
+namespace fs = std::filesystem;
 
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
