@@ -10,14 +10,24 @@
 namespace teklind {
 
 namespace {
+
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// Bytes left as they come: the read buffer is written before it is read,
+// and clearing 256 KiB costs a short run more than its whole dates file.
+// (What std::make_unique_for_overwrite does, which not every standard
+// library has yet.)
+std::unique_ptr<char[]> uncleared_bytes(std::size_t count) {
+  return std::unique_ptr<char[]>(new char[count]);
+}
+
 }  // namespace
 
 LineReader::LineReader(int fd, bool owns_fd, std::string what)
     : fd_(fd),
       owns_fd_(owns_fd),
       what_(std::move(what)),
-      buffer_(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE + SLACK)),
+      buffer_(uncleared_bytes(BUFFER_SIZE + SLACK)),
       capacity_(BUFFER_SIZE) {
   clear_slack();
   long_line_.reserve(MAX_KEEP);
@@ -32,7 +42,7 @@ LineReader::LineReader(int fd, bool owns_fd, std::string what)
 std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::string what) {
   std::unique_ptr<LineReader> reader(new LineReader());
   reader->what_ = std::move(what);
-  reader->buffer_ = std::make_unique_for_overwrite<char[]>(text.size() + SLACK);
+  reader->buffer_ = uncleared_bytes(text.size() + SLACK);
   // An empty text may have no bytes to copy from at all.
   if (!text.empty()) std::memcpy(reader->buffer_.get(), text.data(), text.size());
   reader->capacity_ = text.size();
