@@ -25,6 +25,12 @@ consteval Table<std::uint64_t, 256> column_bytes() {
 }
 constexpr Table<std::uint64_t, 256> COLUMN_BYTES = column_bytes();
 
+// The columns up to the last one `columns` marks: none where it marks none
+// (the count of leading zeros of 0 is left undefined).
+inline int marked_width(std::uint32_t columns) {
+  return columns == 0 ? 0 : 32 - __builtin_clz(columns);
+}
+
 struct PortableOps {
   // The bytes of the eight characters at p equal to one of `set`, as bits.
   template <std::size_t N>
@@ -48,10 +54,10 @@ struct PortableOps {
     for (int block = 0; block < 8; ++block) mask |= eight(p + 8 * block, FEED) << (8 * block);
     return mask;
   }
-  // `columns` marks the first few columns (one at least): eight compared at
-  // once, each digit written as a zero first.
+  // `columns` marks the first few columns: eight compared at once, each
+  // digit written as a zero first.
   bool same_shape(const char* p, const char* shape, std::uint32_t columns) const {
-    const int width = 32 - __builtin_clz(columns);
+    const int width = marked_width(columns);
     for (int k = 0; k < width; k += 8) {
       const std::uint64_t chunk = eight_at(p + k);
       // A digit next above a byte that is no digit may be taken for none,
@@ -68,9 +74,9 @@ struct PortableOps {
                     std::uint64_t& whole) const {
     return words_shape_digits(time, shape, seconds, whole);
   }
-  // Eight columns compared at once, up to the last marked (one at least).
+  // Eight columns compared at once, up to the last marked.
   bool same_start(const char* p, const char* q, std::uint32_t columns) const {
-    const int width = 32 - __builtin_clz(columns);
+    const int width = marked_width(columns);
     for (int k = 0; k < width; k += 8) {
       if (((eight_at(p + k) ^ eight_at(q + k)) & COLUMN_BYTES.at[(columns >> k) & 0xFF]) != 0) {
         return false;
