@@ -108,6 +108,8 @@ class GroupReader {
   void follow_alike();
   // True when it stopped at a line of another shape from the time on.
   bool follow_shape();
+  template <bool Padded>
+  bool follow_shape_of(const LineShape& kept);
   // Lines of the group in hand, each starting as the one before; the
   // lines padded past their shape are checked apart.
   RunStop follow_group();

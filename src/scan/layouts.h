@@ -281,11 +281,6 @@ inline bool keeps_shape(const Ops& ops, const char* time, const LineShape& shape
   }
   return true;
 }
-template <class Ops>
-inline bool keeps_shape(const Ops& ops, const char* time, const LineShape& shape) {
-  return shape.past_tail == 0 ? keeps_shape<false>(ops, time, shape)
-                              : keeps_shape<true>(ops, time, shape);
-}
 
 }  // namespace
 }  // namespace teklind::scan

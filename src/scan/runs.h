@@ -74,10 +74,19 @@ void GroupReader<Ops>::follow_alike() {
 // sample before, that finds the table full, or whose group the rules must
 // decide.
 template <class Ops>
-[[gnu::noinline]] bool GroupReader<Ops>::follow_shape() {
+bool GroupReader<Ops>::follow_shape() {
+  const LineShape& shape = laid_out_->shape;
+  return shape.past_tail == 0 ? follow_shape_of<false>(shape) : follow_shape_of<true>(shape);
+}
+
+// The loop of follow_shape, for lines padded past their shape's tail or
+// not: a kernel then checks the padding only where there is some.
+template <class Ops>
+template <bool Padded>
+[[gnu::noinline]] bool GroupReader<Ops>::follow_shape_of(const LineShape& kept) {
   // Copies, which the compiler may keep in registers: the stores of the
   // samples might otherwise be taken to change them.
-  const LineShape shape = laid_out_->shape;
+  const LineShape shape = kept;
   const std::int32_t day = day_;
   // The time last read: interleaved sites repeat it line after line.
   std::uint64_t last_time = 0;
@@ -100,7 +109,7 @@ template <class Ops>
       continue;
     }
     const char* const time = p_ + shape.time_column;
-    if (!keeps_shape(ops_, time, shape)) return true;
+    if (!keeps_shape<Padded>(ops_, time, shape)) return true;
     const WrittenText written(p_ + shape.id_column, shape.id_length);
     if (written.low != hand_.id.low || written.high != hand_.id.high ||
         written.length != hand_.id.length) {
