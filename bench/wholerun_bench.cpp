@@ -6,9 +6,12 @@
 // of teklind with every site requested; on the steady file also a run with no
 // site of the file requested. Prints sizes, rates, the median of each run's
 // ratio to the floor taken just before it, and peak resident memory.
+// With --before, an earlier build runs in the same turns, and its median
+// ratio is printed beside: ratios to `wc -l` differ from one machine to the
+// next, so an earlier figure from another machine says little.
 //
-//   wholerun_bench [--lines N] [--sites S] [--dir D] [--teklind PATH] [--repeat R] [--keep]
-//                  [--layout NAME]...
+//   wholerun_bench [--lines N] [--sites S] [--dir D] [--teklind PATH] [--before PATH]
+//                  [--repeat R] [--keep] [--layout NAME]...
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,6 +36,7 @@ struct Options {
   int sites = 200;
   fs::path dir = fs::temp_directory_path() / "teklind-wholerun";
   std::string teklind = TEKLIND_BINARY;
+  std::string before;  // an earlier build to run in the same turns; empty: none
   int repeat = 5;
   bool keep = false;
   std::vector<std::string> only;  // the layouts to run; none: all
@@ -225,36 +229,44 @@ Timing run(const std::vector<std::string>& argv, const fs::path& dir, const fs::
   return t;
 }
 
-// Runs the floor and the command in turns, `repeat` times: the median of
-// each run's ratio to the floor run just before it, and the median times.
+// Runs the floor, the command and the earlier build (when `before` is
+// given) in turns, `repeat` times: the median of each run's ratio to the
+// floor run just before it, and the median times.
 struct Compared {
   double floor_seconds = 0;
   Timing run;
   double ratio = 0;
+  double ratio_before = 0;
 };
-Compared compare_with_floor(int repeat, const std::string& file,
-                            const std::vector<std::string>& argv, const fs::path& dir,
+Compared compare_with_floor(int repeat, const std::string& file, const std::string& command,
+                            const std::string& before, const fs::path& dir,
                             const fs::path& input) {
-  std::vector<double> floors, seconds, ratios;
+  std::vector<double> floors, seconds, ratios, ratios_before;
   Timing last;
-  for (int i = 0; i < repeat; ++i) {
-    const Timing floor = run({"wc", "-l", file}, dir, {});
-    const Timing t = run(argv, dir, input);
+  const auto timed = [&](const std::string& program) {
+    const Timing t = run({program}, dir, input);
     if (t.status != 0) {
-      std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), t.status);
+      std::fprintf(stderr, "%s exited with status %d\n", program.c_str(), t.status);
       std::exit(1);
     }
+    return t;
+  };
+  for (int i = 0; i < repeat; ++i) {
+    const Timing floor = run({"wc", "-l", file}, dir, {});
+    const Timing t = timed(command);
     floors.push_back(floor.seconds);
     seconds.push_back(t.seconds);
     ratios.push_back(t.seconds / floor.seconds);
     last.peak_mb = std::max(last.peak_mb, t.peak_mb);
+    if (!before.empty()) ratios_before.push_back(timed(before).seconds / floor.seconds);
   }
   const auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
   last.seconds = median(seconds);
-  return {median(floors), last, median(ratios)};
+  return {median(floors), last, median(ratios), median(ratios_before)};
 }
 
 }  // namespace
@@ -278,6 +290,8 @@ int main(int argc, char** argv) {
       options.dir = value();
     else if (arg == "--teklind")
       options.teklind = value();
+    else if (arg == "--before")
+      options.before = value();
     else if (arg == "--repeat")
       options.repeat = std::stoi(value());
     else if (arg == "--keep")
@@ -287,16 +301,18 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(stderr,
                    "usage: %s [--lines N] [--sites S] [--dir D] [--teklind PATH] "
-                   "[--repeat R] [--keep] [--layout NAME]...\n",
+                   "[--before PATH] [--repeat R] [--keep] [--layout NAME]...\n",
                    argv[0]);
       return 2;
     }
   }
   options.teklind = fs::absolute(options.teklind).string();
+  if (!options.before.empty()) options.before = fs::absolute(options.before).string();
   fs::create_directories(options.dir);
   std::ofstream(options.dir / "settings.fig") << "date = dd/mm/yyyy\n";
-  std::printf("%-22s %8s %9s %9s %12s %8s %9s %8s\n", "layout, requests", "MB", "wc -l s",
-              "teklind s", "lines/s", "MB/s", "x wc -l", "peak MB");
+  std::printf("%-24s %8s %9s %9s %12s %8s %9s %8s%s\n", "layout, requests", "MB", "wc -l s",
+              "teklind s", "lines/s", "MB/s", "x wc -l", "peak MB",
+              options.before.empty() ? "" : "  before x wc -l");
   const struct {
     const char* name;
     Layout layout;
@@ -324,12 +340,14 @@ int main(int argc, char** argv) {
       std::ofstream(options.dir / answers)
           << file << "\ns\n"
           << (every_site ? "all.txt" : "none.txt") << "\nvolumes.txt\n";
-      const Compared c = compare_with_floor(options.repeat, file, {options.teklind}, options.dir,
-                                            options.dir / answers);
-      std::printf("%-22s %8.1f %9.3f %9.3f %12.0f %8.1f %9.2f %8.1f\n",
+      const Compared c = compare_with_floor(options.repeat, file, options.teklind, options.before,
+                                            options.dir, options.dir / answers);
+      std::printf("%-24s %8.1f %9.3f %9.3f %12.0f %8.1f %9.2f %8.1f",
                   (std::string(name) + (every_site ? ", every site" : ", no site")).c_str(), mb,
                   c.floor_seconds, c.run.seconds, static_cast<double>(g.lines) / c.run.seconds,
                   mb / c.run.seconds, c.ratio, c.run.peak_mb);
+      if (!options.before.empty()) std::printf("  %15.2f", c.ratio_before);
+      std::printf("\n");
       std::fflush(stdout);
     }
     if (!options.keep) fs::remove(options.dir / file);
