@@ -34,17 +34,25 @@ namespace {
 // with p_ at its start, or null where no whole line is left.
 template <class Ops>
 const char* GroupReader<Ops>::pass_over(const char* line_end) {
+  // The columns of the last line passed over that are no separator: a line
+  // with the same ones has its items where that line had them. (No line's
+  // are all 64: it has 32 at most.)
+  std::uint64_t passed = ~std::uint64_t{0};
   for (;;) {
     // Its first 32 columns, or fewer: no wider than the line.
     const int length = line_length(p_, line_end);
     const std::uint64_t head =
         ~ops_.head_separators(p_) & ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
+    if (head != passed) {
+      if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
+          count_of(head & ~(head << 1)) < 4) {
+        return line_end;
+      }
+      passed = head;
+    }
     // A line past the cut goes to the full reading, which hands it to the
     // plain one where something is lost there, to be warned of.
-    if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
-        count_of(head & ~(head << 1)) < 4 || !hand_.id.at(p_) || length > LINE_CUT) {
-      return line_end;
-    }
+    if (!hand_.id.at(p_) || length > LINE_CUT) return line_end;
     ++lines_;
     p_ = line_end + 1;
     line_end = feeds_.next();
