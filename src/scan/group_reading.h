@@ -139,15 +139,10 @@ bool GroupReader<Ops>::read_in_full() {
   }
   const auto feed = static_cast<int>(line_end - p_);
   const int length = line_length(p_, line_end);
-  // A line of 64 columns or more is read as its first 64 when the rest,
-  // up to where the plain reading cuts it, is blanks: lines padded to a
-  // fixed width.
-  if (length > 64 && !all_blanks(p_ + 64, (length < LINE_CUT ? length : LINE_CUT) - 64)) {
-    return false;
-  }
-  // Anything but blanks past the cut is not read: the plain reading takes
-  // such a line, and warns of what is lost.
-  if (length > LINE_CUT && !all_blanks(p_ + LINE_CUT, length - LINE_CUT)) return false;
+  // A line of 64 columns or more is read as its first 64 when the rest is
+  // blanks: lines padded to a fixed width. Any other line that long goes
+  // to the plain reading, which also warns of what is lost past its cut.
+  if (length > 64 && !all_blanks(p_ + 64, length - 64)) return false;
   const std::uint64_t items = ~ops_.separators(p_) & columns_before(length);
   if (items == 0) {
     // A blank line is passed over; one of other separators brings a

@@ -113,10 +113,10 @@ struct KernelMemory {
   char date[16] = {};            // the date as written, zero bytes after
   std::int32_t date_length = 0;  // 0: none yet
   std::int32_t day = 0;
-  // The layouts, shapes, time and flow forms and known sites the kernel
-  // has met, in its own form: the kernel that `owner` names laid them out
-  // (none yet: null), and another starts them afresh. The kernel makes
-  // them itself, so that no code of it is compiled outside its own file.
+  // The layouts, shapes, and time and flow forms the kernel has met, in
+  // its own form: the kernel that `owner` names laid them out (none yet:
+  // null), and another starts them afresh. The kernel makes them itself,
+  // so that no code of it is compiled outside its own file.
   const void* owner = nullptr;
   static constexpr std::size_t TABLES_SIZE = std::size_t{1} << 17;
   alignas(64) unsigned char tables[TABLES_SIZE];
