@@ -57,12 +57,6 @@ void console_line(std::string_view text, int failure_status) {
 
 void console_empty_line() { console_line({}, EXIT_OUTPUT_FAILED); }
 
-void console_warning(std::string_view text) {
-  if (console.err == nullptr) return;
-  wipe_passing_line();
-  *console.err << "teklind: warning: " << text << '\n' << std::flush;
-}
-
 namespace {
 
 struct NoteKind {
@@ -96,6 +90,8 @@ void write_error_line(std::string_view text, bool warning) {
 
 }  // namespace
 
+void console_warning(std::string_view text) { write_error_line(text, true); }
+
 void console_note(Note kind, std::string_view text) {
   const auto k = static_cast<std::size_t>(kind);
   if (++console.notes[k] <= NOTES_SHOWN) write_error_line(text, NOTE_KINDS[k].warning);
@@ -123,10 +119,9 @@ void console_prompt(std::string_view prompt, Completion completion) {
     return;
   }
   // Told before the prompt shows, so that an interruption at once ends its line.
-  platform::console_line_open(true);
+  set_line_open(true);
   console.out->write(prompt.data(), static_cast<std::streamsize>(prompt.size()));
   flush_or_fail(EXIT_OUTPUT_FAILED);
-  set_line_open(true);
 }
 
 std::string_view console_reply(std::size_t keep, std::string_view what) {

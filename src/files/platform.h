@@ -114,8 +114,9 @@ enum class NameKind { absent, plain, other };
 [[nodiscard]] int create_beside(std::string_view target, std::string& created);
 
 // Makes the written file `fd`, named `created`, the file `target`: flushed
-// to the disk, closed, and renamed over `target` in one step. On failure
-// the descriptor is closed, `created` left in place and the reason left for
+// to the disk, closed, and renamed over `target` in one step, after which
+// no interruption removes it any more. On failure the descriptor is
+// closed, `created` left in place and the reason left for
 // last_error_text().
 [[nodiscard]] bool replace_with(int fd, std::string_view created, std::string_view target);
 

@@ -170,6 +170,25 @@ void write_blanks(int fd, std::size_t count) {
   }
 }
 
+// Holds the interruptions back for the life of one step that must not be
+// cut in two: a file made and named for removal, or a file renamed into
+// place and no longer named so.
+class InterruptionsHeld {
+ public:
+  InterruptionsHeld() {
+    sigset_t interruptions;
+    sigemptyset(&interruptions);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, signal_number);
+    sigprocmask(SIG_BLOCK, &interruptions, &before_);
+  }
+  ~InterruptionsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  InterruptionsHeld(const InterruptionsHeld&) = delete;
+  InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 extern "C" void on_interruption(int signal_number) {
   const bool had_file = doomed != 0;
   if (had_file) ::unlink(doomed_name);
@@ -257,16 +276,7 @@ int create_beside(std::string_view target, std::string& created) {
   if (exists) mode = st.st_mode & 07777;
   // An interruption between making the file and naming it for removal
   // would leave it behind: it waits until the name is kept.
-  sigset_t interruptions;
-  sigset_t before;
-  sigemptyset(&interruptions);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&interruptions, signal_number);
-  sigprocmask(SIG_BLOCK, &interruptions, &before);
-  struct Unblock {
-    const sigset_t& mask;
-    ~Unblock() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
-  } unblock{before};
+  const InterruptionsHeld held;
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     created = path.substr(0, cut) + "." + base + ".teklind-" + std::to_string(::getpid()) + "-" +
               std::to_string(attempt);
@@ -299,7 +309,12 @@ bool replace_with(int fd, std::string_view created, std::string_view target) {
     return false;
   }
   if (::close(fd) != 0 && errno != EINTR) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  // An interruption just after the rename would remove nothing, yet say
+  // the volume file was left as it was: it waits until the name is let go.
+  const InterruptionsHeld held;
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  remove_on_interruption({});
+  return true;
 }
 
 bool remove_file(std::string_view name) {

@@ -119,11 +119,6 @@ void put_back_code_page() {
   if (saved_output_code_page != 0) ::SetConsoleOutputCP(saved_output_code_page);
 }
 
-BOOL WINAPI on_console_event(DWORD) {
-  put_back_code_page();
-  return FALSE;  // the default handler still ends the process
-}
-
 // The system's reasons in the words the C library uses for the same
 // reasons, so that reports read alike on every system.
 int errno_for(DWORD error) {
@@ -313,10 +308,8 @@ void prepare_process() {
   // code page set to UTF-8 for the run.
   if (is_console(handle_of(STDOUT)) || is_console(handle_of(STDERR))) {
     const UINT current = ::GetConsoleOutputCP();
-    if (current != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
-      saved_output_code_page = current;
-      ::SetConsoleCtrlHandler(on_console_event, TRUE);
-    }
+    // The interruption handler puts it back when the run is cut short.
+    if (current != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) saved_output_code_page = current;
   }
   end_run_on_interruption();
 }
@@ -324,7 +317,6 @@ void prepare_process() {
 void restore_process() {
   if (saved_output_code_page == 0) return;
   put_back_code_page();
-  ::SetConsoleCtrlHandler(on_console_event, FALSE);
   saved_output_code_page = 0;
 }
 
@@ -351,13 +343,25 @@ std::size_t directory_end(std::string_view name) {
   return cut == std::string_view::npos ? 0 : cut + 1;
 }
 
-// What the console event handler may use: fixed storage, set before it is
-// marked as set.
+// What the console event handler may use: fixed storage. The handler runs
+// on a thread of its own, so the name is set, and a file renamed into
+// place and the name let go, only while holding the lock it takes.
 constexpr std::size_t KEPT_NAME_SIZE = 32768;
 wchar_t doomed_name[KEPT_NAME_SIZE];
 volatile LONG doomed = 0;
+SRWLOCK doomed_lock = SRWLOCK_INIT;
 volatile LONG passing_width = 0;
 volatile LONG line_open = 0;
+
+// Keeps `wide` as the name of the file to remove on interruption (empty:
+// none). The caller holds doomed_lock.
+void keep_doomed_name(const std::wstring& wide) {
+  doomed = 0;
+  if (wide.empty() || wide.size() >= KEPT_NAME_SIZE) return;
+  std::copy(wide.begin(), wide.end(), doomed_name);
+  doomed_name[wide.size()] = L'\0';
+  doomed = 1;
+}
 
 void write_raw(DWORD which, std::string_view text) {
   const HANDLE handle = ::GetStdHandle(which);
@@ -391,6 +395,8 @@ BOOL WINAPI on_interruption(DWORD event) {
       return FALSE;
   }
   put_back_code_page();
+  // Held to the end: the process ends before the main thread would take it.
+  ::AcquireSRWLockExclusive(&doomed_lock);
   // The file is open with deletion shared: it goes when the process ends.
   const bool had_file = doomed != 0;
   if (had_file) ::DeleteFileW(doomed_name);
@@ -486,12 +492,18 @@ int create_beside(std::string_view target, std::string& created) {
     const std::wstring wide = wide_name(created);
     // Deletion is shared so that an interruption can remove the file while
     // it is still open.
+    // Named for removal under the handler's lock as soon as it is made, so
+    // that no interruption can come in between.
+    ::AcquireSRWLockExclusive(&doomed_lock);
     const HANDLE handle =
         ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                       &not_inherited, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (handle != INVALID_HANDLE_VALUE) keep_doomed_name(wide);
+    ::ReleaseSRWLockExclusive(&doomed_lock);
     if (handle == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      fail();
+      if (error == ERROR_FILE_EXISTS) continue;
+      fail_with(error);
       return -1;
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -499,6 +511,7 @@ int create_beside(std::string_view target, std::string& created) {
       fail_with(ERROR_TOO_MANY_OPEN_FILES);
       ::CloseHandle(handle);
       ::DeleteFileW(wide.c_str());
+      remove_on_interruption({});
     }
     return fd;
   }
@@ -519,12 +532,16 @@ bool replace_with(int fd, std::string_view created, std::string_view target) {
   }
   const std::wstring from = wide_name(created);
   const std::wstring to = wide_name(target);
-  if (!::MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail();
-    return false;
-  }
-  return true;
+  // An interruption just after the move would remove nothing, yet say the
+  // volume file was left as it was: it waits until the name is let go.
+  ::AcquireSRWLockExclusive(&doomed_lock);
+  const bool moved = ::MoveFileExW(from.c_str(), to.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
+  if (moved) doomed = 0;
+  ::ReleaseSRWLockExclusive(&doomed_lock);
+  if (!moved) fail_with(error);
+  return moved;
 }
 
 bool remove_file(std::string_view name) {
@@ -535,14 +552,10 @@ bool remove_file(std::string_view name) {
 void end_run_on_interruption() { ::SetConsoleCtrlHandler(on_interruption, TRUE); }
 
 void remove_on_interruption(std::string_view name) {
-  doomed = 0;
   const std::wstring wide = wide_name(name);
-  if (wide.empty() || wide.size() >= KEPT_NAME_SIZE) return;
-  std::copy(wide.begin(), wide.end(), doomed_name);
-  doomed_name[wide.size()] = L'\0';
-  // The name is whole before the handler's thread may read it.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  doomed = 1;
+  ::AcquireSRWLockExclusive(&doomed_lock);
+  keep_doomed_name(wide);
+  ::ReleaseSRWLockExclusive(&doomed_lock);
 }
 
 void passing_line_width(std::size_t width) {

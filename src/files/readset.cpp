@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/console.h"
+#include "files/openin.h"
 #include "files/platform.h"
 #include "files/slots.h"
 #include "text/casetran.h"
@@ -42,10 +43,7 @@ std::string order_words(std::int32_t order) {
 }  // namespace
 
 void tell_if_there(std::string_view name) {
-  if (platform::identity_of(name)) {
-    console_note(Note::open_failure,
-                 "cannot open " + std::string(name) + ": " + last_open_failure());
-  }
+  if (platform::identity_of(name)) tell_open_failure(name);
 }
 
 void tell_read_failure(const RunEnd& end) {

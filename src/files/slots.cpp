@@ -143,7 +143,6 @@ bool open_output_slot(std::int32_t slot, std::string_view name) {
     open_failure = platform::last_error_text();
     return false;
   }
-  platform::remove_on_interruption(temporary);
   if (!install(slot, fd, name)) {
     platform::remove_file(temporary);
     platform::remove_on_interruption({});
@@ -172,7 +171,6 @@ void finish_output_slot(std::int32_t slot) {
     write_failed(*file, platform::last_error_text());
   }
   file->temporary.clear();
-  platform::remove_on_interruption({});
 }
 
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
