@@ -1,8 +1,10 @@
 #include "driver/dialogue.h"
 
 #include <string>
+#include <optional>
 #include <string_view>
 
+#include "driver/options.h"
 #include "files/console.h"
 #include "files/getfile.h"
 #include "files/openin.h"
@@ -83,18 +85,10 @@ bool ask_time_unit(RunState& state) {
     }
     unit.left_adjust();
     CASETRANS(unit, "lo");
-    const std::string_view u = unit.view();
-    if (u == "s ") {
-      state.factor = 86400;
-    } else if (u == "m ") {
-      state.factor = 1440;
-    } else if (u == "h ") {
-      state.factor = 24;
-    } else if (u == "d ") {
-      state.factor = 1;
-    } else {
-      continue;
-    }
+    // One letter, the rest of the reply blank.
+    const std::optional<std::int32_t> factor = unit_factor(unit.trimmed());
+    if (!factor) continue;
+    state.factor = *factor;
     console_empty_line();
     return true;
   }

@@ -183,15 +183,8 @@ class Reader {
   }
 
   void unit(std::string_view value) {
-    const std::string u = lowered(value);
-    if (u == "s") {
-      result_.answers.factor = 86400;
-    } else if (u == "m") {
-      result_.answers.factor = 1440;
-    } else if (u == "h") {
-      result_.answers.factor = 24;
-    } else if (u == "d") {
-      result_.answers.factor = 1;
+    if (const std::optional<std::int32_t> factor = unit_factor(lowered(value))) {
+      result_.answers.factor = *factor;
     } else {
       fault("time unit " + quoted(value) + " is none of s, m, h and d");
     }
@@ -258,6 +251,14 @@ class Reader {
 };
 
 }  // namespace
+
+std::optional<std::int32_t> unit_factor(std::string_view unit) {
+  if (unit == "s") return 86400;
+  if (unit == "m") return 1440;
+  if (unit == "h") return 24;
+  if (unit == "d") return 1;
+  return std::nullopt;
+}
 
 std::string shown_argument(std::string_view arg) {
   std::string text(arg);

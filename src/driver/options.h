@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ struct CommandLine {
 // first fault met before either is the usage error. On Windows "/?" asks for
 // the help too.
 [[nodiscard]] CommandLine read_command_line(std::span<const char* const> args, bool windows);
+
+// The factor of a time unit as the user writes it (s, m, h or d, lower
+// case): how many of that unit a day holds. None for any other text.
+[[nodiscard]] std::optional<std::int32_t> unit_factor(std::string_view unit);
 
 // An argument fit for a one-line report: control characters would break
 // the line or move the cursor, so they are shown as '?'.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/options.h"
 #include "files/platform.h"
 
 namespace teklind {
@@ -30,16 +31,6 @@ std::string amount(double bytes) {
     std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
   } else {
     std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
-  }
-  return text;
-}
-
-// A file name fit for one line of the terminal: control characters would
-// break the line or move the cursor.
-std::string printable(std::string_view name) {
-  std::string text(name);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
   return text;
 }
@@ -88,7 +79,8 @@ std::string progress_text(std::string_view name, std::uint64_t read, std::uint64
   }
   const std::string rate = bytes_per_second >= 0 ? ", " + amount(bytes_per_second) + "/s" : "";
   const std::string lead = " Reading ";
-  const std::string file = printable(name);
+  // Fit for one line of the terminal, as an argument is shown.
+  const std::string file = shown_argument(name);
   // A name cut shorter than this says too little: the facts give way first.
   const std::size_t least_name = std::min<std::size_t>(file.size(), 12);
   for (const std::string& facts : {share + amounts + rate, share + amounts, share}) {

@@ -67,10 +67,12 @@ void note_insufficient_entries(std::string_view file, std::int64_t line) {
   std::string note = "line " + std::to_string(line) + " of site sample file " + std::string(file);
   // A first item too long for a site identifier names no site: a line of
   // one very long word is the usual cause.
-  if (first.size() <= 10) note += " (site " + std::string(first) + ")";
+  if (!first.empty() && first.size() <= syntax::LONGEST_SITE_ID) {
+    note += " (site " + std::string(first) + ")";
+  }
   note += " holds " + std::to_string(items) + (items == 1 ? " item" : " items") +
           "; a sample needs a site, a date, a time and a flow";
-  if (first.size() > 10) {
+  if (first.size() > syntax::LONGEST_SITE_ID) {
     note += "; its first item, " + std::to_string(first.size()) +
             " characters long, is too long for a site identifier";
   }

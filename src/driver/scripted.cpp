@@ -13,6 +13,7 @@
 #include "driver/teklind.h"
 #include "driver/volfile.h"
 #include "files/console.h"
+#include "files/openin.h"
 #include "files/platform.h"
 #include "files/readfig.h"
 #include "files/slots.h"
@@ -66,8 +67,7 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
     if (check_open) refuse_if_open(name);
     if (open_input_slot(slot, name, what)) return;
   }
-  console_note(Note::open_failure,
-               "cannot open " + std::string(shown.trimmed()) + ": " + last_open_failure());
+  tell_open_failure(shown.trimmed());
   compose_message({" Cannot open ", kind, " ", shown.trimmed(), "."});
   error_end();
 }

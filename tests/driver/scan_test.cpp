@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "driver/tables.h"
+#include "files/linereader.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "scan/kernel.h"
@@ -728,7 +729,7 @@ TEST(ScanKernels, TakeTheLinesOfCommonLayoutsThemselves) {
     if (!scan::runs_here(kernel)) continue;
     for (const auto& [name, layout] : layouts) {
       std::string text = layout;
-      text.append(128, ' ');  // what the read buffer keeps readable after its end
+      text.append(LineReader::SLACK, ' ');  // what the read buffer keeps readable after its end
       scan::Group group;
       std::memcpy(group.written, "GAUGE1", 6);
       group.written_length = 6;

@@ -193,6 +193,9 @@ TEST(Notes, WhereAFatalFaultOfTheSiteSampleFileLies) {
       {"too few items", "B12 01/03/2001 00:00:00 10\nB12 01/03/2001 12:00:00\n",
        "teklind: line 2 of site sample file flows.txt (site B12) holds 3 items; a sample needs "
        "a site, a date, a time and a flow\n"},
+      {"separators only", "B12 01/03/2001 00:00:00 10\n,,\t,\n",
+       "teklind: line 2 of site sample file flows.txt holds 0 items; a sample needs a site, a "
+       "date, a time and a flow\n"},
       {"an identifier of 5000 characters", std::string(5000, 'x') + " 01/03/2001 00:00:00 1\n",
        "teklind: warning: line 1 of site sample file flows.txt is longer than 300 characters; "
        "what follows column 300 is not read\n"

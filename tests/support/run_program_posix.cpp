@@ -88,6 +88,9 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // The program starts as a shell would start it: what it does with a
+    // closed pipe is its own doing, not this test process's setting.
+    ::signal(SIGPIPE, SIG_DFL);
     if (::chdir(paths.work.c_str()) != 0) ::_exit(127);
     const int in = ::open(setup.no_input ? "/dev/null" : paths.input.c_str(), O_RDONLY);
     int out = -1;
