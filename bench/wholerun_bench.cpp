@@ -323,6 +323,14 @@ int main(int argc, char** argv) {
                  {"doublespaced", Layout::DoubleSpaced},
                  {"emptyonly", Layout::EmptyOnly},
                  {"unzeroed", Layout::Unzeroed}};
+  // A mistyped name would otherwise run nothing and print an empty table.
+  for (const std::string& wanted : options.only) {
+    if (std::none_of(std::begin(layouts), std::end(layouts),
+                     [&](const auto& known) { return wanted == known.name; })) {
+      std::fprintf(stderr, "no layout named %s\n", wanted.c_str());
+      return 2;
+    }
+  }
   for (const auto& [name, layout] : layouts) {
     if (!options.only.empty() &&
         std::find(options.only.begin(), options.only.end(), name) == options.only.end()) {

@@ -14,9 +14,7 @@ string(REGEX REPLACE "(\n\\.TH [^\n]*)\"teklind [^\"]*\"" "\\1\"teklind ${VERSIO
 if(NOT OUTPUT MATCHES "\\.html$")
   # Written as it stands: the page's shell examples hold ${...} of their own,
   # which CONFIGURE would take for CMake variables.
-  file(WRITE "${OUTPUT}.part" "${page}")
-  file(COPY_FILE "${OUTPUT}.part" "${OUTPUT}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${OUTPUT}.part")
+  file(WRITE "${OUTPUT}" "${page}")
   return()
 endif()
 

@@ -26,7 +26,10 @@ git_in() {
 
 # A tarball unpacked on its own, and one unpacked inside another checkout.
 mkdir "$work/tarball"
-[ -z "$(commit_of "$work/tarball")" ] || fail "a tree outside git names a commit"
+# (Each answer is kept first: a failure inside $(...) in a test would only
+# end the subshell, and leave the empty answer these expect.)
+named=$(commit_of "$work/tarball")
+[ -z "$named" ] || fail "a tree outside git names a commit"
 repo=$work/repo
 mkdir "$repo"
 git_in "$repo" init -q
@@ -34,14 +37,16 @@ echo one >"$repo/file"
 git_in "$repo" add file
 git_in "$repo" commit -q -m one
 mkdir "$repo/unpacked"
-[ -z "$(commit_of "$repo/unpacked")" ] || fail "a tree inside another checkout names its commit"
+named=$(commit_of "$repo/unpacked")
+[ -z "$named" ] || fail "a tree inside another checkout names its commit"
 
 # Untagged, tagged as the release, a commit after the release, a change not
 # committed.
 hash=$(git_in "$repo" rev-parse --short HEAD)
 [ "$(commit_of "$repo")" = "$hash" ] || fail "untagged: $(commit_of "$repo"), not $hash"
 git_in "$repo" tag v2.3.0
-[ -z "$(commit_of "$repo")" ] || fail "the release names a commit: $(commit_of "$repo")"
+named=$(commit_of "$repo")
+[ -z "$named" ] || fail "the release names a commit: $named"
 echo two >"$repo/file"
 [ "$(commit_of "$repo")" = "v2.3.0-dirty" ] || fail "a changed release: $(commit_of "$repo")"
 git_in "$repo" commit -q -a -m two
