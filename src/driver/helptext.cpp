@@ -24,6 +24,9 @@ console but what went wrong:
                            replaced)
       --date-order=ORDER   dmy (day first) or mdy (month first), in place of
                            settings.fig
+      --allow-empty        write the volume file even when the site sample
+                           file holds no sample line (otherwise the run
+                           ends with status 1 and writes nothing)
   -h, --help               show this text and exit
       --version            show the version and exit
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and

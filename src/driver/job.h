@@ -25,6 +25,9 @@ struct Answers {
   std::int32_t dates_slot = 0;
   FileName volume_name;
   std::int32_t volume_slot = 0;
+  // A site sample file without a sample line is what the caller expects:
+  // its volume file, every request not in it, is written without a word.
+  bool allow_empty = false;
 };
 
 // The tables of one job and the date order its files are read with. Made

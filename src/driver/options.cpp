@@ -19,7 +19,7 @@ namespace teklind {
 
 namespace {
 
-enum class Option { unit, dates, output, date_order, help, version };
+enum class Option { unit, dates, output, date_order, allow_empty, help, version };
 
 struct KnownOption {
   std::string_view long_name;
@@ -29,9 +29,13 @@ struct KnownOption {
 };
 
 constexpr KnownOption OPTIONS[] = {
-    {"unit", 'u', true, Option::unit},     {"dates", 'd', true, Option::dates},
-    {"output", 'o', true, Option::output}, {"date-order", 0, true, Option::date_order},
-    {"help", 'h', false, Option::help},    {"version", 0, false, Option::version},
+    {"unit", 'u', true, Option::unit},
+    {"dates", 'd', true, Option::dates},
+    {"output", 'o', true, Option::output},
+    {"date-order", 0, true, Option::date_order},
+    {"help", 'h', false, Option::help},
+    {"version", 0, false, Option::version},
+    {"allow-empty", 0, false, Option::allow_empty},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -163,6 +167,9 @@ class Reader {
         return;
       case Option::version:
         result_.action = CommandLine::Action::version;
+        return;
+      case Option::allow_empty:
+        result_.answers.allow_empty = true;
         return;
       case Option::unit:
         if (!first_time(unit_given_, shown_name)) return;

@@ -34,6 +34,7 @@ struct ScriptedAnswers {
   std::string dates_file;
   std::string volume_file;
   std::int32_t date_order = 0;  // 0: as settings.fig says
+  bool allow_empty = false;     // a site sample file without samples is expected
 };
 
 struct CommandLine {

@@ -16,8 +16,9 @@ namespace teklind {
 // lines are read by `kernel`, which must run on this processor, and every
 // other line the plain way; without a kernel every line is read the plain
 // way, line by line: the reading the kernels are held against. All give the
-// same results, messages, warnings and line numbers.
-void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
+// same results, messages, warnings and line numbers. Returns whether the
+// file held a sample line at all: one that is not blank.
+bool scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
                            std::optional<scan::Kernel> kernel = scan::chosen_kernel());
 

@@ -125,7 +125,9 @@ int end_scripted(const Caught& caught, bool shown, std::ostream* console_out) {
     status = EXIT_MESSAGE_ENDED;
     report = one_line_report(message_buffer.trimmed());
   }
-  if (!report.empty() && console.err != nullptr) *console.err << report << '\n' << std::flush;
+  if (!report.empty() && console.err != nullptr) {
+    *console.err << shown_argument(report) << '\n' << std::flush;
+  }
   return status;
 }
 
@@ -237,8 +239,11 @@ int run_scripted(const ScriptedAnswers& options) {
   std::ostringstream shown;
   std::ostream* const console_out = console.out;
   console.out = &shown;
+  console.one_line_reports = true;
   const Caught caught = run_caught([&] { run_from_options(options); });
-  return end_of_run(Mode::scripted, caught, shown.tellp() > 0, console_out);
+  const int status = end_of_run(Mode::scripted, caught, shown.tellp() > 0, console_out);
+  console.one_line_reports = false;
+  return status;
 }
 
 int program_main(int argc, char** argv) {

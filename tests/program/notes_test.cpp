@@ -68,13 +68,15 @@ TEST(Notes, WhyAFileCannotBeOpenedAtEveryPrompt) {
   }
 }
 
-TEST(Notes, AKindShowsThreeLinesThenItsTotal) {
-  const ProgramRun run = run_with({}, "a\nb\nc\nd\nf\n");
+// Every reason a file could not be opened is told, each once: no total
+// stands for the ones not shown.
+TEST(Notes, EveryOpenFailureIsToldOnce) {
+  const ProgramRun run = run_with({}, "a\nb\na\nc\nd\n");
   EXPECT_EQ(run.err,
             "teklind: cannot open a: No such file or directory\n"
             "teklind: cannot open b: No such file or directory\n"
             "teklind: cannot open c: No such file or directory\n"
-            "teklind: 5 files in all could not be opened; the first 3 are shown\n");
+            "teklind: cannot open d: No such file or directory\n");
 }
 
 TEST(Notes, DefaultsFileThatIsThereButCannotBeRead) {
@@ -168,9 +170,12 @@ TEST(Notes, LineEndsOfCRAlone) {
   };
   const std::string cr_dates = cr_only(REQUEST + REQUEST + REQUEST);
   ProgramRun run = run_with({{"dates.txt", cr_dates}}, REPLIES);
+  // Read as one, the lines are one request with a bad time.
   EXPECT_EQ(run.err,
             "teklind: warning: dates file dates.txt has lines that end in CR alone; only a line "
-            "feed ends a line, so they are read as one\n");
+            "feed ends a line, so they are read as one\n"
+            "teklind: dates.txt: line 1, item 5 '18:00:00?B12': not a time of day in the "
+            "hh:mm:ss form, 00:00:00 to 23:59:59\n");
   run = run_with({{"flows.txt", cr_only("A 01/03/2001 00:00:00 1\n" + FLOWS)}}, REPLIES);
   EXPECT_EQ(run.err,
             "teklind: warning: site sample file flows.txt has lines that end in CR alone; only a "
