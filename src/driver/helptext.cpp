@@ -2,13 +2,20 @@
 
 namespace teklind {
 
-std::string help_text(platform::Family family, bool line_editing) {
+bool manual_page_installed() {
+  const int fd = platform::open_file(TEKLIND_MANUAL_PAGE, platform::OpenMode::read);
+  if (fd < 0) return false;
+  [[maybe_unused]] const bool closed = platform::close_file(fd);
+  return true;
+}
+
+std::string help_text(platform::Family family, bool line_editing, bool manual_installed) {
   const bool windows = family == platform::Family::windows;
   std::string text;
   text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n";
   text += "       teklind\n";
-  text += windows ? "       teklind -h | --help | /? | --version\n"
-                  : "       teklind -h | --help | --version\n";
+  text += windows ? "       teklind -h | --help | /? | -V | --version\n"
+                  : "       teklind -h | --help | -V | --version\n";
   text += R"(
 teklind calculates the volume of flow that passed each of a number of sites
 between two date/times, from a site sample file of flow-rate samples, and
@@ -27,8 +34,10 @@ console but what went wrong:
       --allow-empty        write the volume file even when the site sample
                            file holds no sample line (otherwise the run
                            ends with status 1 and writes nothing)
+  -q, --quiet              no progress line and no notes; warnings and
+                           what ends the run are still shown
   -h, --help               show this text and exit
-      --version            show the version and exit
+  -V, --version            show the version and exit
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
 as VOLUMES writes the volume lines to standard output. For example:
 )";
@@ -79,8 +88,12 @@ Environment:
                   the fastest this processor runs (--version names it)
 
 )";
-  text += windows ? "The whole dialogue, the file formats and every message: README.md\n"
-                  : "The whole dialogue, the file formats and every message: man teklind\n";
+  const char* const manual = windows            ? "teklind.html"
+                             : manual_installed ? "man teklind"
+                                                : "README.md";
+  text += "The whole dialogue, the file formats and every message: ";
+  text += manual;
+  text += '\n';
   return text;
 }
 

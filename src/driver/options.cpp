@@ -19,7 +19,7 @@ namespace teklind {
 
 namespace {
 
-enum class Option { unit, dates, output, date_order, allow_empty, help, version };
+enum class Option { unit, dates, output, date_order, allow_empty, quiet, help, version };
 
 struct KnownOption {
   std::string_view long_name;
@@ -34,8 +34,9 @@ constexpr KnownOption OPTIONS[] = {
     {"output", 'o', true, Option::output},
     {"date-order", 0, true, Option::date_order},
     {"help", 'h', false, Option::help},
-    {"version", 0, false, Option::version},
+    {"version", 'V', false, Option::version},
     {"allow-empty", 0, false, Option::allow_empty},
+    {"quiet", 'q', false, Option::quiet},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -170,6 +171,9 @@ class Reader {
         return;
       case Option::allow_empty:
         result_.answers.allow_empty = true;
+        return;
+      case Option::quiet:
+        result_.answers.quiet = true;
         return;
       case Option::unit:
         if (!first_time(unit_given_, shown_name)) return;
@@ -310,7 +314,9 @@ std::optional<int> handle_command_line(std::span<const char* const> args, std::o
       scripted = line.answers;
       return std::nullopt;
     case CommandLine::Action::help:
-      return answer(out, err, help_text(platform::family(), line_editing_built_in()));
+      return answer(
+          out, err,
+          help_text(platform::family(), line_editing_built_in(), manual_page_installed()));
     case CommandLine::Action::version:
       return answer(out, err,
                     version_text() + "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");

@@ -35,6 +35,7 @@ struct ScriptedAnswers {
   std::string volume_file;
   std::int32_t date_order = 0;  // 0: as settings.fig says
   bool allow_empty = false;     // a site sample file without samples is expected
+  bool quiet = false;           // no progress line and no notes; warnings still
 };
 
 struct CommandLine {

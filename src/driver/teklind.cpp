@@ -174,6 +174,7 @@ int run_on_process_console(const std::optional<ScriptedAnswers>& options) {
     console.err = &std::cerr;
     console.err_is_terminal = platform::is_terminal(platform::STDERR);
     if (options) {
+      console.quiet = options->quiet;
       guard_console_files();
       status = run_scripted(*options);
       return;

@@ -96,13 +96,14 @@ void write_error_line(std::string_view text, bool warning) {
 void console_warning(std::string_view text) { write_error_line(text, true); }
 
 void console_note(Note kind, std::string_view text) {
+  const auto k = static_cast<std::size_t>(kind);
+  if (console.quiet && !NOTE_KINDS[k].warning) return;
   if (kind == Note::open_failure) {
     if (console.open_failures_told.contains(text)) return;
     console.open_failures_told.emplace(text);
     write_error_line(text, false);
     return;
   }
-  const auto k = static_cast<std::size_t>(kind);
   if (++console.notes[k] <= NOTES_SHOWN) write_error_line(text, NOTE_KINDS[k].warning);
 }
 

@@ -45,6 +45,9 @@ struct Console {
   // A run from the command line: what ends it is told in one line on
   // standard error, with no message on the console.
   bool one_line_reports = false;
+  // Asked for by a script: no progress line and no notes, only warnings
+  // and what ends the run.
+  bool quiet = false;
   // Standard error is a terminal, the only place for a passing line.
   bool err_is_terminal = false;
   PassingLine* passing = nullptr;

@@ -77,7 +77,9 @@ TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
     setup.args = args;
     const ProgramRun run = testing::run_program(setup);
     EXPECT_EQ(run.status, 0) << args[0];
-    EXPECT_EQ(run.out, help_text(platform::family(), line_editing_built_in())) << args[0];
+    EXPECT_EQ(run.out,
+              help_text(platform::family(), line_editing_built_in(), manual_page_installed()))
+        << args[0];
     EXPECT_EQ(run.err, "") << args[0];
   }
 }
@@ -467,6 +469,36 @@ TEST(Scripted, AnInputWithoutSamplesIsNoResult) {
         << c.what;
     EXPECT_TRUE(asked.files.at("volumes.txt").starts_with(not_in_file)) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace teklind
+
+namespace teklind {
+namespace {
+
+// --quiet leaves out the notes (here why files.fig could not be read) but
+// never a warning (here a line cut at 300 characters).
+TEST(Scripted, QuietDropsNotesButNoWarning) {
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS},
+                 {"flows.txt", FLOWS + "B12 02/03/2001 01:00:00 1" + std::string(300, ' ') + "z\n"},
+                 {"dates.txt", REQUEST}};
+  setup.prepare = [](const std::filesystem::path& dir) {
+    std::filesystem::create_directory(dir / "files.fig");
+  };
+  const std::string warning =
+      "teklind: warning: line 4 of site sample file flows.txt is longer than 300 characters; "
+      "what follows column 300 is not read\n";
+  setup.args = ANSWERS;
+  const ProgramRun told = testing::run_program(setup);
+  EXPECT_EQ(told.status, 0);
+  EXPECT_EQ(told.err, "teklind: cannot open files.fig: Is a directory\n" + warning);
+  setup.args = with(ANSWERS, {"--quiet"});
+  const ProgramRun quiet = testing::run_program(setup);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, warning);
+  EXPECT_EQ(quiet.files.at("volumes.txt"), told.files.at("volumes.txt"));
 }
 
 }  // namespace
