@@ -26,17 +26,23 @@ struct KnownOption {
   char short_name;  // 0: none
   bool takes_value;
   Option option;
+  // For the shell completions made from this table: the values the option
+  // takes (see OptionFacts) and a few words on what it does.
+  std::string_view values = {};
+  std::string_view summary = {};
 };
 
+// The one table of the options: the reading below and the shell
+// completions (option_facts) are made from it.
 constexpr KnownOption OPTIONS[] = {
-    {"unit", 'u', true, Option::unit},
-    {"dates", 'd', true, Option::dates},
-    {"output", 'o', true, Option::output},
-    {"date-order", 0, true, Option::date_order},
-    {"help", 'h', false, Option::help},
-    {"version", 'V', false, Option::version},
-    {"allow-empty", 0, false, Option::allow_empty},
-    {"quiet", 'q', false, Option::quiet},
+    {"unit", 'u', true, Option::unit, "s m h d", "time unit of the flow rates"},
+    {"dates", 'd', true, Option::dates, FILE_VALUES, "dates file"},
+    {"output", 'o', true, Option::output, FILE_VALUES, "volume file to write"},
+    {"date-order", 0, true, Option::date_order, "dmy mdy", "date order in place of settings.fig"},
+    {"help", 'h', false, Option::help, {}, "show the help and exit"},
+    {"version", 'V', false, Option::version, {}, "show the version and exit"},
+    {"allow-empty", 0, false, Option::allow_empty, {}, "write even without a sample line"},
+    {"quiet", 'q', false, Option::quiet, {}, "no progress line and no notes"},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -285,6 +291,15 @@ std::string shown_argument(std::string_view arg) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
   return text;
+}
+
+std::vector<OptionFacts> option_facts() {
+  std::vector<OptionFacts> facts;
+  for (const KnownOption& known : OPTIONS) {
+    facts.push_back(
+        {known.long_name, known.short_name, known.takes_value, known.values, known.summary});
+  }
+  return facts;
 }
 
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {

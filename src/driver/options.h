@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace teklind {
 
@@ -50,6 +51,20 @@ struct CommandLine {
   ScriptedAnswers answers;
   std::string problem;  // one line, without the program's name
 };
+
+// An option as the shell completions offer it.
+inline constexpr std::string_view FILE_VALUES = "FILE";
+struct OptionFacts {
+  std::string_view long_name;
+  char short_name;  // 0: none
+  bool takes_value;
+  // FILE_VALUES: a file name; otherwise the words it takes, separated by
+  // blanks; empty: any text.
+  std::string_view values;
+  std::string_view summary;
+};
+// Every option of the command line, in the order of the table.
+[[nodiscard]] std::vector<OptionFacts> option_facts();
 
 // Reads the arguments after the program's name. The first --help or
 // --version met ends the reading and is answered whatever follows it; the
