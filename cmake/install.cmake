@@ -130,9 +130,11 @@ set(CPACK_PACKAGE_DESCRIPTION
 of flow-rate samples (one sample per line, many sites) it calculates the\n\
 volume of flow that passed each site between two date/times listed in a\n\
 dates file, taking the flow to vary linearly between samples, and writes\n\
-one line per request to a volume file. It asks for its files and the flow\n\
-time unit at console prompts, so a run can be scripted by piping the\n\
-answers to it.")
+one line per request to a volume file. A run is given its files and the\n\
+flow time unit as options, as in\n\
+ teklind -u h -d dates.txt -o volumes.txt flows.txt\n\
+or, started without arguments, asks for them at console prompts. Bash, zsh\n\
+and fish complete its options.")
 set(CPACK_PACKAGE_CONTACT "${TEKLIND_DEB_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 # Debian's strip leaves out the sections a program does not need to run
