@@ -11,10 +11,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
-#include "text/syntax.h"
-#include "timevol/char2dat.h"
-#include "timevol/char2tim.h"
-#include "timevol/numdays.h"
+#include "timevol/moment.h"
 
 namespace teklind {
 
@@ -81,50 +78,45 @@ class DatesFileReader {
     request.site = line_item(1);
     CASETRANS(request.site, "hi");
 
-    read_date(2, request.first_date_text, request.first_day);
-    read_time(3, request.first_time_text, request.first_seconds);
-    read_date(4, request.second_date_text, request.second_day);
-    read_time(5, request.second_time_text, request.second_seconds);
-
-    const bool later =
-        request.second_day > request.first_day ||
-        (request.second_day == request.first_day && request.second_seconds > request.first_seconds);
-    if (!later) {
+    const Moment first = read_moment_of(2, request.first_date_text, request.first_time_text);
+    const Moment second = read_moment_of(4, request.second_date_text, request.second_time_text);
+    if (second <= first) {
       fail(" Second date/time precedes first date/time at ", "line ",
            at_line() + ": the second date/time, " + std::string(request.second_date_text.view()) +
                " " + std::string(request.second_time_text.view()) +
                ", is not later than the first, " + std::string(request.first_date_text.view()) +
                " " + std::string(request.first_time_text.view()));
     }
+    request.first_day = first.day;
+    request.first_seconds = first.seconds;
+    request.second_day = second.day;
+    request.second_seconds = second.seconds;
     table_.requests.push_back(request);
   }
 
-  void read_date(std::int32_t item, FixedText<10>& stored, std::int32_t& day_number) {
-    const std::string_view text = line_item(item);
-    WorkingText working(text);
-    std::int32_t day = 0;
-    std::int32_t month = 0;
-    std::int32_t year = 0;
-    if (CHAR2DAT(working.view(), day, month, year) != 0) {
-      bad_date_or_time(item_fault(name_.view(), line_, item, text, date_expected()));
+  // The date of item `date_item` and the time of the item after it, as the
+  // volume file shows them again: without the blanks before them, cut to
+  // their columns.
+  Moment read_moment_of(std::int32_t date_item, FixedText<10>& date_shown,
+                        FixedText<8>& time_shown) {
+    const std::string_view date = line_item(date_item);
+    const std::string_view time = line_item(date_item + 1);
+    WorkingText date_text(date);
+    WorkingText time_text(time);
+    Moment moment;
+    switch (read_moment(date_text.view(), time_text.view(), moment)) {
+      case MomentFault::Date:
+        bad_date_or_time(item_fault(name_.view(), line_, date_item, date, date_expected()));
+      case MomentFault::Time:
+        bad_date_or_time(item_fault(name_.view(), line_, date_item + 1, time, TIME_EXPECTED));
+      case MomentFault::None:
+        break;
     }
-    working.left_adjust();
-    stored = working.view();
-    day_number = NUMDAYS(1, 1, 1970, day, month, year);
-  }
-
-  void read_time(std::int32_t item, FixedText<8>& stored, std::int32_t& seconds) {
-    const std::string_view text = line_item(item);
-    WorkingText working(text);
-    std::int32_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t secs = 0;
-    if (CHAR2TIM(working.view(), hours, minutes, secs) != 0) {
-      bad_date_or_time(item_fault(name_.view(), line_, item, text, TIME_EXPECTED));
-    }
-    working.left_adjust();
-    stored = working.view();
-    seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, secs));
+    date_text.left_adjust();
+    date_shown = date_text.view();
+    time_text.left_adjust();
+    time_shown = time_text.view();
+    return moment;
   }
 
   [[noreturn]] void bad_date_or_time(const std::string& detail) {
