@@ -126,6 +126,8 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
     scan_site_sample_file(files.site_slot, files.site_name, answers.factor, requests, samples);
   }
   write_volume_file(files.volume_slot, requests);
+  // The volume file is in place: the run has succeeded, whatever comes now.
+  platform::let_interruptions_through();
 }
 
 // A message as one line of a report: without the blanks it is indented by

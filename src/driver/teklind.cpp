@@ -111,6 +111,9 @@ void run(RequestTable& requests, SampleTable& samples) {
 
   compose_message({" - file ", state.volume_name.trimmed(), " written ok."});
   WRITE_MESSAGE();
+  // Held since the volume file changed, so that an interruption could not
+  // tell of a run that failed after it did.
+  platform::let_interruptions_through();
 }
 
 }  // namespace

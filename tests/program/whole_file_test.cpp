@@ -101,8 +101,9 @@ TEST(WholeFile, AnExistingFileKeepsItsPermissions) {
 }
 
 TEST(WholeFile, AWritableFileInADirectoryClosedToNewFilesIsWrittenInPlace) {
-  // No file can be made beside it, so it cannot be replaced whole; it is
-  // still written, as it always was, and the user is told what that risks.
+  // No file can be made beside it, so it cannot be replaced whole: the lines
+  // are written in the temporary directory first, then copied into it, and
+  // the user is told. A run that fails leaves it as it was.
   const testing::TempDir outside;
   outside.write("volumes.txt", PREVIOUS);
   const fs::path volumes = outside.path() / "volumes.txt";
@@ -111,14 +112,21 @@ TEST(WholeFile, AWritableFileInADirectoryClosedToNewFilesIsWrittenInPlace) {
   ProgramSetup setup =
       setup_with(FLOWS, REQUEST, "flows.txt\nd\ndates.txt\n" + volumes.string() + "\n");
   setup.files.erase("volumes.txt");
+  ProgramSetup failing = setup;
+  failing.files["dates.txt"] = REQUEST + "B12 01/03/2001\n";
+  const ProgramRun failed = closed ? testing::run_program(failing) : ProgramRun{};
+  const std::string after_failure = outside.read("volumes.txt");
   const ProgramRun run = closed ? testing::run_program(setup) : ProgramRun{};
   fs::permissions(outside.path(), fs::perms::owner_all);
   if (!closed) GTEST_SKIP() << "this user makes files in a directory without permissions";
+  EXPECT_EQ(after_failure, PREVIOUS);
+  EXPECT_EQ(failed.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
-  EXPECT_EQ(run.err, "teklind: warning: cannot make a new file beside " + volumes.string() +
-                         " (Permission denied); it is written in place, and a run that fails "
-                         "leaves it empty\n");
+  EXPECT_EQ(run.err, "teklind: warning: " + volumes.string() +
+                         " was written over in place, not replaced whole (no new file can be "
+                         "made beside it: Permission denied)\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
 }
 
 TEST(WholeFile, ALinkIsFollowedAndKept) {
