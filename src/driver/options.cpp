@@ -260,14 +260,6 @@ std::optional<std::int32_t> unit_factor(std::string_view unit) {
   return std::nullopt;
 }
 
-std::string shown_argument(std::string_view arg) {
-  std::string text(arg);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return text;
-}
-
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {
   if (args.empty()) return {};
   return Reader(windows).read(args);

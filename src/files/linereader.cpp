@@ -6,6 +6,7 @@
 #include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -63,7 +64,7 @@ LineReader::~LineReader() {
 void LineReader::read_failed(const std::string& reason) const {
   RunEnd end;
   end.exit_status = EXIT_INPUT_FAILED;
-  end.error_report = "teklind: cannot read " + what_ + ": " + reason;
+  end.error_report = "teklind: cannot read " + shown_argument(what_) + ": " + reason;
   throw end;
 }
 

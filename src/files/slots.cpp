@@ -11,6 +11,7 @@
 #include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -75,7 +76,7 @@ bool install(std::int32_t slot, int fd, std::string_view name, bool allow_direct
 [[noreturn]] void write_failed(const OpenFile& file, const std::string& reason) {
   RunEnd end;
   end.exit_status = EXIT_OUTPUT_FAILED;
-  end.error_report = "teklind: cannot write file " + file.name + ": " + reason;
+  end.error_report = "teklind: cannot write file " + shown_argument(file.name) + ": " + reason;
   throw end;
 }
 
