@@ -1,5 +1,7 @@
 #include "driver/arguments.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,9 +17,15 @@ namespace teklind {
 namespace {
 
 int answer(std::ostream& out, std::ostream& err, std::string_view text) {
+  errno = 0;
   out << text << std::flush;
   if (out) return EXIT_NORMAL;
-  err << "teklind: cannot write to the console\n" << std::flush;
+  // The system's reason, where the failed write left one (a full disk, a
+  // closed pipe).
+  const int reason = errno;
+  err << "teklind: cannot write to the console";
+  if (reason != 0) err << ": " << std::strerror(reason);
+  err << '\n' << std::flush;
   return EXIT_OUTPUT_FAILED;
 }
 

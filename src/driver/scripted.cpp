@@ -76,8 +76,10 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
 // created is output that cannot be written.
 void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
   slot = FIND_FREE_SLOT();
-  const bool standard = name == STANDARD_STREAM_NAME;
-  shown = standard ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
+  // A name of standard output's own file (/dev/stdout) is standard output,
+  // unless the run reads that file.
+  const bool standard = name == STANDARD_STREAM_NAME || names_standard_output(name);
+  shown = name == STANDARD_STREAM_NAME ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
   if (standard) {
     if (open_standard_output_slot(slot, STANDARD_OUTPUT_SHOWN)) return;
   } else {

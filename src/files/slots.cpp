@@ -207,6 +207,25 @@ void guard_console_files() {
                               (fd == platform::STDIN && platform::is_terminal(fd));
     if (guarded_kind) guarded.push_back(*facts->identity);
   }
+  // The settings files are read again by every run, whether this one read
+  // them or not (a date order given on the command line): written with
+  // volume lines, they would end the next run.
+  for (const std::string_view settings : {"settings.fig", "files.fig"}) {
+    if (const auto id = platform::identity_of(settings)) guarded.push_back(*id);
+  }
+}
+
+bool names_standard_output(std::string_view name) {
+  const std::optional<platform::FileIdentity> id = platform::identity_of(name);
+  const std::optional<platform::FileFacts> out = platform::facts_of(platform::STDOUT);
+  if (!id || !out || out->identity != id) return false;
+  // Volume lines written into a file this run reads would be read back.
+  const std::optional<platform::FileFacts> in = platform::facts_of(platform::STDIN);
+  if (in && in->identity == id) return false;
+  for (const auto& file : slots) {
+    if (file && file->reader && file->identity == id) return false;
+  }
+  return true;
 }
 
 }  // namespace teklind
@@ -238,6 +257,10 @@ bool install_stream(std::int32_t slot, int fd, std::string_view name) {
 
 bool open_standard_input_slot(std::int32_t slot, std::string_view name, std::string what) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  if (platform::standard_stream_closed(platform::STDIN)) {
+    open_failure = "standard input was closed when teklind started";
+    return false;
+  }
   const int fd = platform::duplicate_standard_stream(platform::STDIN);
   if (!install_stream(slot, fd, name)) return false;
   open_entry(slot).reader = std::make_unique<LineReader>(fd, false, std::move(what));
