@@ -1,5 +1,6 @@
 #include "files/linereader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -205,18 +206,32 @@ void LineReader::check_line_ends(std::size_t from) {
     tell_lone_cr();
     return;
   }
-  // In blocks, so that the test of each byte runs without a branch and the
-  // block is passed over at once where it has none.
-  constexpr std::size_t BLOCK = 4096;
+  // Eight bytes at a time, each beside the byte after it: the same place in
+  // both words is one pair of neighbours whatever the byte order.
   const std::size_t last = end_ - 1;
-  for (std::size_t start = from; start < last; start += BLOCK) {
-    const std::size_t stop = start + BLOCK < last ? start + BLOCK : last;
+  // A file with LF line ends costs one search for its first CR.
+  const void* const first_cr = std::memchr(base + from, '\r', end_ - from);
+  std::size_t i = first_cr == nullptr
+                      ? last
+                      : static_cast<std::size_t>(static_cast<const char*>(first_cr) - base);
+  // Blocks of a fixed size with a test of each byte and its neighbour that
+  // has no branch, which compilers turn into vector instructions.
+  constexpr std::size_t BLOCK = 64;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(base);
+  for (; i + BLOCK <= last; i += BLOCK) {
     unsigned found = 0;
-    for (std::size_t i = start; i < stop; ++i) {
-      found |= static_cast<unsigned>(base[i] == '\r') & static_cast<unsigned>(base[i + 1] != '\n') &
-               static_cast<unsigned>(base[i + 1] != '\r');
+    for (std::size_t k = i; k < i + BLOCK; ++k) {
+      found |= static_cast<unsigned>(bytes[k] == '\r') &
+               static_cast<unsigned>(bytes[k + 1] != '\n') &
+               static_cast<unsigned>(bytes[k + 1] != '\r');
     }
     if (found != 0) {
+      tell_lone_cr();
+      return;
+    }
+  }
+  for (; i < last; ++i) {
+    if (base[i] == '\r' && base[i + 1] != '\n' && base[i + 1] != '\r') {
       tell_lone_cr();
       return;
     }
