@@ -578,6 +578,21 @@ bool open_output(std::string_view name, OutputFile& file) {
       close_quietly(target);
       return false;
     }
+    if (S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
+      // The shell's > also asks to create the file, and the system refuses
+      // that for another user's file in a shared sticky directory where it
+      // protects such files (fs.protected_regular): asked the same way, it
+      // gives the same answer. The file exists, so nothing is created.
+      int probe;
+      do {
+        probe = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+      } while (probe < 0 && errno == EINTR);
+      if (probe < 0) {
+        close_quietly(target);
+        return false;
+      }
+      ::close(probe);
+    }
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO has no previous content to keep.
       file.fd = target;

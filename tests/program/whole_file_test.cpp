@@ -251,7 +251,7 @@ TEST(WholeFile, AReplacedFileKeepsWhoMayUseIt) {
   };
   const Case cases[] = {
       {"set-group-ID bit", "chmod 2664 F", "stat -c %a F", "2664"},
-      {"access control list that denies", "setfacl -m u:nobody:--- F", "getfacl -c F | grep nobody",
+      {"access control list that denies", "setfacl -m u:nobody:--- F", "getfacl -pc F | grep nobody",
        "user:nobody:---"},
       {"extended attribute", "setfattr -n user.gauge -v B12 F",
        "getfattr --only-values -n user.gauge F", "B12"},
@@ -333,6 +333,31 @@ TEST(WholeFile, AFileThatCannotBeReplacedIsWrittenOverInPlace) {
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 2)
         << c.what;
   }
+}
+
+TEST(WholeFile, AnotherUsersFileTheSystemProtectsIsNotWritten) {
+  // The same directory with another user's own file in it: the shell's >
+  // is refused it even as root, where the system protects such files.
+  std::ifstream protection("/proc/sys/fs/protected_regular");
+  std::string level;
+  protection >> level;
+  if (level != "1" && level != "2") {
+    GTEST_SKIP() << "the system does not protect files in shared directories";
+  }
+  const testing::TempDir outside;
+  const fs::path shared = outside.path() / "shared";
+  fs::create_directory(shared);
+  const std::string dir = "'" + shared.string() + "'";
+  if (!shell("test \"$(id -u)\" = 0") ||
+      !shell("chmod 1777 " + dir + " && echo 7 > " + dir + "/v.txt && chown 65534 " + dir +
+             "/v.txt && chmod 666 " + dir + "/v.txt")) {
+    GTEST_SKIP() << "only root can be given another user's file";
+  }
+  const ProgramRun run = testing::run_program(scripted_into((shared / "v.txt").string()));
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "teklind: cannot create volume file " + (shared / "v.txt").string() +
+                         ": Permission denied\n");
+  EXPECT_EQ(shell_output("cat " + dir + "/v.txt", outside.path()), "7");
 }
 
 TEST(WholeFile, ALinkTheSystemProtectsIsNeitherFollowedNorMade) {
