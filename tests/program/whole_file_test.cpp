@@ -251,8 +251,8 @@ TEST(WholeFile, AReplacedFileKeepsWhoMayUseIt) {
   };
   const Case cases[] = {
       {"set-group-ID bit", "chmod 2664 F", "stat -c %a F", "2664"},
-      {"access control list that denies", "setfacl -m u:nobody:--- F", "getfacl -pc F | grep nobody",
-       "user:nobody:---"},
+      {"access control list that denies", "setfacl -m u:nobody:--- F",
+       "getfacl -pc F | grep nobody", "user:nobody:---"},
       {"extended attribute", "setfattr -n user.gauge -v B12 F",
        "getfattr --only-values -n user.gauge F", "B12"},
       {"owner and group, when the user may give them", "chown 1:100 F", "stat -c %u:%g F", "1:100"},
