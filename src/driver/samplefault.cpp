@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "driver/options.h"
 #include "files/console.h"
 #include "files/writmess.h"
 #include "text/dateorder.h"
@@ -10,6 +9,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/shown.h"
 #include "text/syntax.h"
 
 namespace teklind {
