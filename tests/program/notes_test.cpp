@@ -223,7 +223,9 @@ TEST(Notes, LineEndsOfCRAlone) {
   run = run_with({{"dates.txt", mixed}}, REPLIES);
   EXPECT_EQ(run.err,
             "teklind: warning: dates file dates.txt has lines that end in CR alone; only a line "
-            "feed ends a line, so they are read as one\n");
+            "feed ends a line, so they are read as one\n"
+            "teklind: dates.txt: line 2, item 5 '18:00:00?B12': not a time of day in the "
+            "hh:mm:ss form, 00:00:00 to 23:59:59\n");
   ProgramSetup piped;
   piped.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}};
   piped.args = {"-u", "d", "-d", "-", "-o", "volumes.txt", "flows.txt"};

@@ -341,10 +341,9 @@ TEST(Scripted, StandardStreamsByName) {
     TEKLIND_SKIP_UNLESS_POSSIBLE(closed);
     const ProgramRun refused = testing::run_program(closed);
     EXPECT_EQ(refused.status, 1) << dash_for;
-    EXPECT_EQ(refused.err,
-              "teklind: cannot open (standard input): standard input was closed when "
-              "teklind started\nteklind: Cannot open " +
-                  dash_for + " file (standard input).\n");
+    EXPECT_EQ(refused.err, "teklind: cannot open " + dash_for +
+                               " file (standard input): standard input was closed when teklind "
+                               "started\n");
     EXPECT_FALSE(refused.files.contains("volumes.txt")) << dash_for;
   }
 }
