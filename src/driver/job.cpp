@@ -24,9 +24,9 @@ void reserve_tables(RequestTable& requests, SampleTable& samples) {
 }
 
 // settings.fig must give the date order.
-void read_settings() {
+void read_settings(OutputSettings& output) {
   std::int32_t bad_format = 0;
-  const std::int32_t status = READ_SETTINGS(bad_format);
+  const std::int32_t status = READ_SETTINGS(bad_format, &output);
   if (status == SETTINGS_NOT_FOUND) {
     compose_message(
         {" A settings file (settings.fig) was not found in the ", "current directory."});
@@ -42,6 +42,56 @@ void read_settings() {
   }
 }
 
+// An output key's value turned into what it names; an empty value names
+// nothing, any other that names nothing ends the run.
+template <typename T, typename Named>
+std::optional<T> chosen(const std::string& value, Named named, std::string_view what) {
+  if (value.empty()) return std::nullopt;
+  if (const std::optional<T> choice = named(value)) return choice;
+  compose_message({" Cannot read ", what, " from settings file settings.fig"});
+  error_end();
+}
+
+OutputChoices output_choices(const OutputSettings& output) {
+  OutputChoices choices;
+  choices.form = chosen<VolumeForm>(output.format, volume_form_named, "volume file format");
+  choices.flow_unit = chosen<FlowUnit>(output.flow_unit, flow_unit_named, "flow unit");
+  choices.volume_unit = chosen<VolumeUnit>(output.volume_unit, volume_unit_named, "volume unit");
+  return choices;
+}
+
+std::string_view time_words(double factor) {
+  if (factor == 86400) return "second";
+  if (factor == 1440) return "minute";
+  if (factor == 24) return "hour";
+  return "day";
+}
+
+// The form and units of the volume file, from the answers and, where they
+// give none, settings.fig. A volume unit needs the flow unit it converts
+// from, and the flows' time unit must be the flow unit's own.
+VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings) {
+  const std::optional<FlowUnit> flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
+  const std::optional<VolumeUnit> volume =
+      answers.volume_unit ? answers.volume_unit : settings.volume_unit;
+  if (volume && !flow) {
+    compose_message({" Volume unit ", volume_unit_name(*volume),
+                     " needs the flow unit it converts from (flow-unit in settings.fig)."});
+    error_end();
+  }
+  if (flow && flow_time_factor(*flow) != answers.factor) {
+    compose_message({" Flow unit ", flow_unit_name(*flow), " is per ",
+                     time_words(flow_time_factor(*flow)), ", but the flows were said to be per ",
+                     time_words(answers.factor), "."});
+    error_end();
+  }
+  VolumeFileForm form;
+  form.form = answers.form.value_or(settings.form.value_or(VolumeForm::fixed));
+  if (volume) form.conversion = volume_conversion(volume_of_flow(*flow), *volume);
+  form.offset_minutes = answers.zone_offset_minutes;
+  return form;
+}
+
 }  // namespace
 
 void compose_memory_message() {
@@ -50,21 +100,25 @@ void compose_memory_message() {
 
 Job::Job(std::int32_t order) {
   reserve_tables(requests_, samples_);
+  OutputSettings output;
   if (order != 0) {
     date_order = order;
+    read_output_settings(output);
   } else {
-    read_settings();
+    read_settings(output);
   }
+  settings_ = output_choices(output);
 }
 
 void Job::run(const Answers& answers) {
+  const VolumeFileForm form = volume_file_form(answers, settings_);
   read_dates_file(answers.dates_slot, answers.dates_name, requests_);
   {
     const ScanProgressShown progress(slot_reader(answers.site_slot), answers.site_name.trimmed());
     scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_,
                           samples_);
   }
-  write_volume_file(answers.volume_slot, requests_);
+  write_volume_file(answers.volume_slot, requests_, form);
 }
 
 }  // namespace teklind

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "driver/tables.h"
+#include "driver/volfile.h"
 #include "files/openin.h"
+#include "files/readset.h"
+#include "timevol/volunits.h"
 
 namespace teklind {
 
@@ -25,6 +29,22 @@ struct Answers {
   std::int32_t dates_slot = 0;
   FileName volume_name;
   std::int32_t volume_slot = 0;
+  // How the results are written. An answer left empty is taken from
+  // settings.fig, and where that names none too: the fixed form, volumes
+  // in the flows' own units.
+  std::optional<VolumeForm> form;
+  std::optional<FlowUnit> flow_unit;      // what the flows are; carries their time unit
+  std::optional<VolumeUnit> volume_unit;  // what to report volumes in
+  // The run's zone as its offset from UTC in minutes; none for a run
+  // without a zone, whose moments are written without an offset.
+  std::optional<std::int32_t> zone_offset_minutes;
+};
+
+// The output keys settings.fig gives, read.
+struct OutputChoices {
+  std::optional<VolumeForm> form;
+  std::optional<FlowUnit> flow_unit;
+  std::optional<VolumeUnit> volume_unit;
 };
 
 // The tables of one job and the date order its files are read with. Made
@@ -34,14 +54,20 @@ struct Answers {
 class Job {
  public:
   // Reserves the tables; takes `date_order`, or the date order settings.fig
-  // gives when it is 0.
+  // gives when it is 0. Reads settings.fig's output keys either way, and
+  // ends the run with its message when one names no form or unit.
   explicit Job(std::int32_t date_order = 0);
 
+  // What settings.fig says about the output.
+  [[nodiscard]] const OutputChoices& settings() const { return settings_; }
+
   // Reads the dates file, scans the site sample file and writes the volume
-  // file. Ends the run with its message when one of them fails.
+  // file. Ends the run with its message when one of them fails, or when the
+  // units asked for do not fit together.
   void run(const Answers& answers);
 
  private:
+  OutputChoices settings_;
   RequestTable requests_;
   SampleTable samples_;
 };

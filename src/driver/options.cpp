@@ -19,7 +19,17 @@ namespace teklind {
 
 namespace {
 
-enum class Option { unit, dates, output, date_order, help, version };
+enum class Option {
+  unit,
+  dates,
+  output,
+  date_order,
+  help,
+  version,
+  format,
+  flow_unit,
+  volume_unit
+};
 
 struct KnownOption {
   std::string_view long_name;
@@ -29,9 +39,15 @@ struct KnownOption {
 };
 
 constexpr KnownOption OPTIONS[] = {
-    {"unit", 'u', true, Option::unit},     {"dates", 'd', true, Option::dates},
-    {"output", 'o', true, Option::output}, {"date-order", 0, true, Option::date_order},
-    {"help", 'h', false, Option::help},    {"version", 0, false, Option::version},
+    {"unit", 'u', true, Option::unit},
+    {"dates", 'd', true, Option::dates},
+    {"output", 'o', true, Option::output},
+    {"date-order", 0, true, Option::date_order},
+    {"help", 'h', false, Option::help},
+    {"version", 0, false, Option::version},
+    {"format", 0, true, Option::format},
+    {"flow-unit", 0, true, Option::flow_unit},
+    {"volume-unit", 0, true, Option::volume_unit},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -40,6 +56,13 @@ std::string lowered(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = lower(c);
   return result;
+}
+
+std::string_view unit_letter(double factor) {
+  if (factor == 86400) return "s";
+  if (factor == 1440) return "m";
+  if (factor == 24) return "h";
+  return "d";
 }
 
 std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
@@ -176,6 +199,18 @@ class Reader {
       case Option::output:
         if (!first_time(output_given_, shown_name)) return;
         return file_name(result_.answers.volume_file, value, shown_name);
+      case Option::format:
+        if (!first_time(format_given_, shown_name)) return;
+        return named(result_.answers.form, volume_form_named(value), value, "volume file format",
+                     "fixed and csv");
+      case Option::flow_unit:
+        if (!first_time(flow_unit_given_, shown_name)) return;
+        return named(result_.answers.flow_unit, flow_unit_named(value), value, "flow unit",
+                     "cfs, m3/s, l/s and ML/d");
+      case Option::volume_unit:
+        if (!first_time(volume_unit_given_, shown_name)) return;
+        return named(result_.answers.volume_unit, volume_unit_named(value), value, "volume unit",
+                     "ft3, m3, acre-ft, ML and l");
     }
   }
 
@@ -196,6 +231,15 @@ class Reader {
     } else {
       fault("time unit " + quoted(value) + " is none of s, m, h and d");
     }
+  }
+
+  template <typename T>
+  void named(std::optional<T>& answer, std::optional<T> choice, std::string_view value,
+             std::string_view what, std::string_view names) {
+    if (!choice) {
+      return fault(std::string(what) + " " + quoted(value) + " is none of " + std::string(names));
+    }
+    answer = choice;
   }
 
   void order(std::string_view value) {
@@ -231,8 +275,24 @@ class Reader {
   }
 
   void check_complete() {
+    ScriptedAnswers& a = result_.answers;
+    // A flow unit carries its time unit, so that --unit may be left out;
+    // given, it must be the same, or every volume would be scaled by the
+    // ratio of the two.
+    if (a.flow_unit) {
+      const std::int32_t flow_factor = flow_time_factor(*a.flow_unit);
+      if (!unit_given_) {
+        a.factor = flow_factor;
+      } else if (a.factor != flow_factor) {
+        return fault("time unit " + std::string(unit_letter(a.factor)) +
+                     " does not agree with flow unit " + std::string(flow_unit_name(*a.flow_unit)) +
+                     ", which is per " + (flow_factor == 86400 ? "second" : "day"));
+      }
+    } else if (a.volume_unit) {
+      return fault("--volume-unit needs --flow-unit, the unit it converts from");
+    }
     std::vector<std::string_view> missing;
-    if (!unit_given_) missing.emplace_back("--unit");
+    if (!unit_given_ && !a.flow_unit) missing.emplace_back("--unit");
     if (!dates_given_) missing.emplace_back("--dates");
     if (!output_given_) missing.emplace_back("--output");
     if (!missing.empty()) {
@@ -243,7 +303,6 @@ class Reader {
       }
       return fault("missing " + list);
     }
-    const ScriptedAnswers& a = result_.answers;
     if (a.site_sample_file == STANDARD_STREAM_NAME && a.dates_file == STANDARD_STREAM_NAME) {
       fault("standard input ('-') can be the site sample file or the dates file, not both");
     }
@@ -256,6 +315,9 @@ class Reader {
   bool order_given_ = false;
   bool dates_given_ = false;
   bool output_given_ = false;
+  bool format_given_ = false;
+  bool flow_unit_given_ = false;
+  bool volume_unit_given_ = false;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what it means instead of answering prompts in their order.
 //
 //   teklind --unit s --dates dates.txt --output volumes.txt flows.txt
+//   teklind --flow-unit cfs --volume-unit acre-ft --format csv -d dates.txt -o v.csv flows.txt
 //
 // Options and the operand may come in any order until "--", after which
 // every argument is an operand. A long option takes its value as
@@ -21,6 +22,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/volfile.h"
+#include "timevol/volunits.h"
+
 namespace teklind {
 
 // Standing for standard input (as an input file) or standard output (as the
@@ -34,6 +38,10 @@ struct ScriptedAnswers {
   std::string dates_file;
   std::string volume_file;
   std::int32_t date_order = 0;  // 0: as settings.fig says
+  // None: as settings.fig says.
+  std::optional<VolumeForm> form;
+  std::optional<FlowUnit> flow_unit;
+  std::optional<VolumeUnit> volume_unit;
 };
 
 struct CommandLine {

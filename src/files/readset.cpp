@@ -35,6 +35,19 @@ std::int32_t classify(std::string_view value) {
   return 0;
 }
 
+// The value of an output key, as written: the line before it was turned to
+// lower case, from after the first "=", cut to 40 characters, without its
+// blanks either side.
+void take_output_key(std::string_view key, std::string_view original, std::size_t equals,
+                     OutputSettings& output) {
+  const std::string_view name = trim_trailing(key);
+  std::string* value = nullptr;
+  if (name == "format") value = &output.format;
+  if (name == "flow-unit") value = &output.flow_unit;
+  if (name == "volume-unit") value = &output.volume_unit;
+  if (value != nullptr) *value = trim_trailing(field(original.substr(equals + 1)));
+}
+
 std::string order_words(std::int32_t order) {
   return order == DAY_FIRST ? "day first" : "month first";
 }
@@ -51,7 +64,7 @@ void tell_read_failure(std::string_view report) {
   if (!report.empty()) console_note(Note::open_failure, report);
 }
 
-std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
+std::int32_t READ_SETTINGS(std::int32_t& bad_format, OutputSettings* output) {
   bad_format = 0;
   date_order = 0;
   const std::int32_t slot = FIND_FREE_SLOT();
@@ -68,13 +81,16 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
   reader.end_input_on_failure();
   std::int64_t line_number = 0;
   std::int64_t last_date_line = 0;  // the date line that decides so far
+  std::string original;
   while (reader.next_into(line_buffer)) {
     ++line_number;
+    if (output != nullptr) original = line_buffer.view();
     CASETRANS(line_buffer, "lo");
     const std::string_view line = line_buffer.view();
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0) continue;
     const std::string_view key = field(line.substr(0, equals));
+    if (output != nullptr) take_output_key(key, original, equals, *output);
     if (key.substr(0, std::min<std::size_t>(key.size(), 4)) != "date") continue;
     const std::int32_t order = classify(field(line.substr(equals + 1)));
     if (order == 0) {
@@ -96,6 +112,26 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
   guard_after_close(slot);
   close_slot(slot);
   return failed ? SETTINGS_READ_ERROR : 0;
+}
+
+void read_output_settings(OutputSettings& output) {
+  const std::int32_t slot = FIND_FREE_SLOT();
+  if (!open_input_slot(slot, "settings.fig", "settings file settings.fig")) return;
+  LineReader& reader = slot_reader(slot);
+  reader.end_input_on_failure();
+  OutputSettings read;
+  std::string original;
+  while (reader.next_into(line_buffer)) {
+    original = line_buffer.view();
+    CASETRANS(line_buffer, "lo");
+    const std::string_view line = line_buffer.view();
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    take_output_key(field(line.substr(0, equals)), original, equals, read);
+  }
+  if (reader.failure().empty()) output = std::move(read);
+  guard_after_close(slot);
+  close_slot(slot);
 }
 
 }  // namespace teklind
