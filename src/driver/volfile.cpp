@@ -51,26 +51,6 @@ void append_field(std::string& row, std::string_view field) {
   row += '"';
 }
 
-std::string volume_line(const Request& request, const VolumeFileForm& form) {
-  std::string line = " ";
-  line += request.site.trimmed();
-  pad_to_column(line, 12);
-  line += request.first_date_text.view();
-  pad_to_column(line, 24);
-  line += request.first_time_text.view();
-  pad_to_column(line, 36);
-  line += request.second_date_text.view();
-  pad_to_column(line, 48);
-  line += request.second_time_text.view();
-  pad_to_column(line, 60);
-  if (const auto word = result_word(request.result)) {
-    line += FixedText<30>(*word).view();
-  } else {
-    line += FixedText<30>(general_number_form(reported(request.result, form))).view();
-  }
-  return line;
-}
-
 }  // namespace
 
 std::optional<VolumeForm> volume_form_named(std::string_view name) {
@@ -95,7 +75,25 @@ std::string result_text(double result) {
   return std::string(FixedText<30>(general_number_form(result)).view());
 }
 
-std::string volume_line(const Request& request) { return volume_line(request, {}); }
+std::string volume_line(const Request& request, const VolumeFileForm& form) {
+  std::string line = " ";
+  line += request.site.trimmed();
+  pad_to_column(line, 12);
+  line += request.first_date_text.view();
+  pad_to_column(line, 24);
+  line += request.first_time_text.view();
+  pad_to_column(line, 36);
+  line += request.second_date_text.view();
+  pad_to_column(line, 48);
+  line += request.second_time_text.view();
+  pad_to_column(line, 60);
+  if (const auto word = result_word(request.result)) {
+    line += FixedText<30>(*word).view();
+  } else {
+    line += FixedText<30>(general_number_form(reported(request.result, form))).view();
+  }
+  return line;
+}
 
 std::string shortest_decimal(double value) {
   // Without a precision, to_chars writes the fewest digits that read back

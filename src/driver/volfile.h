@@ -35,7 +35,7 @@ struct VolumeFileForm {
 std::string result_text(double result);
 
 // One volume-file line without its line end: 89 columns.
-std::string volume_line(const Request& request);
+std::string volume_line(const Request& request, const VolumeFileForm& form = {});
 
 // One CSV row without its line end: site, start, end, volume, result.
 std::string csv_row(const Request& request, const VolumeFileForm& form);

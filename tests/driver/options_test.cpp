@@ -124,6 +124,31 @@ TEST(Arguments, WhatEndsBeforeARun) {
        EXIT_USAGE,
        "teklind: more than one site sample file: 'a?b?' and 'c'" + see},
       {{"--\x7f"}, EXIT_USAGE, "teklind: unknown option '--?'" + see},
+      {{"--format", "tsv"},
+       EXIT_USAGE,
+       "teklind: volume file format 'tsv' is none of fixed and csv" + see},
+      {{"--flow-unit", "ml/d"},
+       EXIT_USAGE,
+       "teklind: flow unit 'ml/d' is none of cfs, m3/s, l/s and ML/d" + see},
+      {{"--volume-unit=acre-feet"},
+       EXIT_USAGE,
+       "teklind: volume unit 'acre-feet' is none of ft3, m3, acre-ft, ML and l" + see},
+      {{"--flow-unit", "cfs", "-u", "h", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: time unit h does not agree with flow unit cfs, which is per second" + see},
+      {{"--flow-unit", "ML/d", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: time unit s does not agree with flow unit ML/d, which is per day" + see},
+      {{"--volume-unit", "m3", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: --volume-unit needs --flow-unit, the unit it converts from" + see},
+      {{"--volume-unit", "m3", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: --volume-unit needs --flow-unit, the unit it converts from" + see},
+      {{"--format=csv", "--format=fixed"},
+       EXIT_USAGE,
+       "teklind: option --format given more than once" + see},
+      {{"--v"}, EXIT_USAGE, "teklind: option '--v' is ambiguous: --version, --volume-unit" + see},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -193,6 +218,45 @@ TEST(Arguments, TheAnswersOfARun) {
     EXPECT_EQ(answer.scripted->dates_file, c.dates) << shown;
     EXPECT_EQ(answer.scripted->volume_file, c.volumes) << shown;
     EXPECT_EQ(answer.scripted->date_order, c.order) << shown;
+  }
+}
+
+// The form and units of the volume file; a flow unit gives the time unit
+// that --unit would.
+TEST(Arguments, FormAndUnits) {
+  struct Case {
+    std::vector<const char*> args;
+    double factor;
+    std::optional<VolumeForm> form;
+    std::optional<FlowUnit> flow;
+    std::optional<VolumeUnit> volume;
+  };
+  const Case cases[] = {
+      {{"-u", "s", "-d", "d.txt", "-o", "v.txt"}, 86400, {}, {}, {}},
+      {{"--format", "CSV", "-u", "h", "-d", "d.txt", "-o", "v.txt"}, 24, VolumeForm::csv, {}, {}},
+      {{"--flow-unit=cfs", "-d", "d.txt", "-o", "v.txt"}, 86400, {}, FlowUnit::cfs, {}},
+      {{"--flow-unit=ML/d", "-d", "d.txt", "-o", "v.txt"}, 1, {}, FlowUnit::megalitres_per_day, {}},
+      {{"--flow-unit=ML/d", "-u", "D", "--volume-unit", "acre-ft", "--format=fixed", "-d", "d.txt",
+        "-o", "v.txt"},
+       1,
+       VolumeForm::fixed,
+       FlowUnit::megalitres_per_day,
+       VolumeUnit::acre_feet},
+      {{"--fl", "m3/s", "--vo", "ML", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       86400,
+       {},
+       FlowUnit::cubic_metres_per_second,
+       VolumeUnit::megalitres},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" [") + arg + "]";
+    const Answer answer = handle(c.args);
+    ASSERT_TRUE(answer.scripted.has_value()) << shown << answer.err;
+    EXPECT_EQ(answer.scripted->factor, c.factor) << shown;
+    EXPECT_EQ(answer.scripted->form, c.form) << shown;
+    EXPECT_EQ(answer.scripted->flow_unit, c.flow) << shown;
+    EXPECT_EQ(answer.scripted->volume_unit, c.volume) << shown;
   }
 }
 
