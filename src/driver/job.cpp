@@ -1,7 +1,9 @@
 #include "driver/job.h"
 
+#include "driver/buildinfo.h"
 #include "driver/datesfile.h"
 #include "driver/progress.h"
+#include "driver/report.h"
 #include "driver/scan.h"
 #include "driver/volfile.h"
 #include "files/readset.h"
@@ -70,10 +72,10 @@ std::string_view time_words(double factor) {
 // The form and units of the volume file, from the answers and, where they
 // give none, settings.fig. A volume unit needs the flow unit it converts
 // from, and the flows' time unit must be the flow unit's own.
-VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings) {
-  const std::optional<FlowUnit> flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
-  const std::optional<VolumeUnit> volume =
-      answers.volume_unit ? answers.volume_unit : settings.volume_unit;
+VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings,
+                                std::optional<FlowUnit>& flow, std::optional<VolumeUnit>& volume) {
+  flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
+  volume = answers.volume_unit ? answers.volume_unit : settings.volume_unit;
   if (volume && !flow) {
     compose_message({" Volume unit ", volume_unit_name(*volume),
                      " needs the flow unit it converts from (flow-unit in settings.fig)."});
@@ -111,14 +113,31 @@ Job::Job(std::int32_t order) {
 }
 
 void Job::run(const Answers& answers) {
-  const VolumeFileForm form = volume_file_form(answers, settings_);
+  std::optional<FlowUnit> flow;
+  std::optional<VolumeUnit> volume;
+  const VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
   read_dates_file(answers.dates_slot, answers.dates_name, requests_);
+  std::optional<Report> report;
+  if (answers.report_slot != 0) {
+    ReportInputs inputs{.site_sample_file = std::string(answers.site_name.trimmed()),
+                        .dates_file = std::string(answers.dates_name.trimmed()),
+                        .volume_file = std::string(answers.volume_name.trimmed()),
+                        .factor = answers.factor,
+                        .flow_unit = flow,
+                        .volume_unit = volume,
+                        .date_order = date_order,
+                        .offset_minutes = answers.zone_offset_minutes,
+                        .version = std::string(build::VERSION)};
+    if (!build::COMMIT.empty()) inputs.version += " (" + std::string(build::COMMIT) + ")";
+    report.emplace(answers.report_slot, inputs, form, requests_.requests.size());
+  }
   {
     const ScanProgressShown progress(slot_reader(answers.site_slot), answers.site_name.trimmed());
-    scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_,
-                          samples_);
+    scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_, samples_,
+                          scan::chosen_kernel(), report ? &*report : nullptr);
   }
   write_volume_file(answers.volume_slot, requests_, form);
+  if (report) report->finish(requests_);
 }
 
 }  // namespace teklind

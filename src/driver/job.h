@@ -38,6 +38,9 @@ struct Answers {
   // The run's zone as its offset from UTC in minutes; none for a run
   // without a zone, whose moments are written without an offset.
   std::optional<std::int32_t> zone_offset_minutes;
+  // The hydrograph report, open on report_slot; 0: no report.
+  FileName report_name;
+  std::int32_t report_slot = 0;
 };
 
 // The output keys settings.fig gives, read.

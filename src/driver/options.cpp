@@ -28,7 +28,8 @@ enum class Option {
   version,
   format,
   flow_unit,
-  volume_unit
+  volume_unit,
+  report
 };
 
 struct KnownOption {
@@ -48,6 +49,7 @@ constexpr KnownOption OPTIONS[] = {
     {"format", 0, true, Option::format},
     {"flow-unit", 0, true, Option::flow_unit},
     {"volume-unit", 0, true, Option::volume_unit},
+    {"report", 0, true, Option::report},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -207,6 +209,9 @@ class Reader {
         if (!first_time(flow_unit_given_, shown_name)) return;
         return named(result_.answers.flow_unit, flow_unit_named(value), value, "flow unit",
                      "cfs, m3/s, l/s and ML/d");
+      case Option::report:
+        if (!first_time(report_given_, shown_name)) return;
+        return file_name(result_.answers.report_file, value, shown_name);
       case Option::volume_unit:
         if (!first_time(volume_unit_given_, shown_name)) return;
         return named(result_.answers.volume_unit, volume_unit_named(value), value, "volume unit",
@@ -318,6 +323,7 @@ class Reader {
   bool format_given_ = false;
   bool flow_unit_given_ = false;
   bool volume_unit_given_ = false;
+  bool report_given_ = false;
 };
 
 }  // namespace

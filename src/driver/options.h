@@ -42,6 +42,7 @@ struct ScriptedAnswers {
   std::optional<VolumeForm> form;
   std::optional<FlowUnit> flow_unit;
   std::optional<VolumeUnit> volume_unit;
+  std::string report_file;  // empty: no report
 };
 
 struct CommandLine {

@@ -39,8 +39,8 @@ std::string number_text(std::int64_t n) { return std::to_string(n); }
 class SiteSampleScan final : private scan::GroupRules {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
-                 std::optional<scan::Kernel> kernel)
-      : name_(name), factor_(factor), table_(table), kernel_(kernel) {
+                 std::optional<scan::Kernel> kernel, SettledGroups* settled)
+      : name_(name), factor_(factor), table_(table), kernel_(kernel), settled_(settled) {
     if (kernel_ && !scan::runs_here(*kernel_)) REPORT_CALL_ERROR("scan_site_sample_file");
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
@@ -293,6 +293,7 @@ class SiteSampleScan final : private scan::GroupRules {
                          "check it with BORDMAK."});
         error_end();
       }
+      if (settled_ != nullptr) settled_->settled(table_, j, site.last_start, columns);
     }
   }
 
@@ -326,6 +327,7 @@ class SiteSampleScan final : private scan::GroupRules {
   double factor_;
   RequestTable& table_;
   std::optional<scan::Kernel> kernel_;  // none: every line the plain way
+  SettledGroups* settled_;
   std::unordered_map<std::string, Site> sites_;
   std::vector<Site*> site_order_;  // in the order the dates file first names them
 
@@ -346,8 +348,8 @@ class SiteSampleScan final : private scan::GroupRules {
 
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
-                           std::optional<scan::Kernel> kernel) {
-  SiteSampleScan(name, factor, table, samples, kernel).scan(slot_reader(slot));
+                           std::optional<scan::Kernel> kernel, SettledGroups* settled) {
+  SiteSampleScan(name, factor, table, samples, kernel, settled).scan(slot_reader(slot));
 }
 
 }  // namespace teklind

@@ -53,8 +53,10 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
 }
 
 // Opens the volume file, or standard output for "-". A file that cannot be
-// created is output that cannot be written.
-void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
+// created is output that cannot be written. The report is opened the same
+// way, as `kind`.
+void open_volume(const std::string& name, FileName& shown, std::int32_t& slot,
+                 std::string_view kind = "volume file") {
   slot = FIND_FREE_SLOT();
   const bool standard = name == STANDARD_STREAM_NAME;
   shown = standard ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
@@ -66,8 +68,8 @@ void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
   }
   RunEnd end;
   end.exit_status = EXIT_OUTPUT_FAILED;
-  end.error_report = "teklind: cannot create volume file " + shown_argument(shown.trimmed()) +
-                     ": " + last_open_failure();
+  end.error_report = "teklind: cannot create " + std::string(kind) + " " +
+                     shown_argument(shown.trimmed()) + ": " + last_open_failure();
   throw end;
 }
 
@@ -99,6 +101,9 @@ void run_from_options(const ScriptedAnswers& options) {
   open_input(options.dates_file, options.dates_file == STANDARD_STREAM_NAME, "dates file", true,
              answers.dates_name, answers.dates_slot);
   open_volume(options.volume_file, answers.volume_name, answers.volume_slot);
+  if (!options.report_file.empty()) {
+    open_volume(options.report_file, answers.report_name, answers.report_slot, "report");
+  }
   job.run(answers);
 }
 
