@@ -311,6 +311,9 @@ class Reader {
     if (a.site_sample_file == STANDARD_STREAM_NAME && a.dates_file == STANDARD_STREAM_NAME) {
       fault("standard input ('-') can be the site sample file or the dates file, not both");
     }
+    if (a.volume_file == STANDARD_STREAM_NAME && a.report_file == STANDARD_STREAM_NAME) {
+      fault("standard output ('-') can be the volume file or the report, not both");
+    }
   }
 
   bool windows_;

@@ -148,6 +148,10 @@ TEST(Arguments, WhatEndsBeforeARun) {
       {{"--format=csv", "--format=fixed"},
        EXIT_USAGE,
        "teklind: option --format given more than once" + see},
+      {{"--report="}, EXIT_USAGE, "teklind: option --report needs a file name" + see},
+      {{"-u", "s", "-d", "d.txt", "-o", "-", "--report", "-"},
+       EXIT_USAGE,
+       "teklind: standard output ('-') can be the volume file or the report, not both" + see},
       {{"--v"}, EXIT_USAGE, "teklind: option '--v' is ambiguous: --version, --volume-unit" + see},
   };
   for (const Case& c : cases) {

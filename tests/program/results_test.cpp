@@ -307,5 +307,49 @@ TEST(ResultsCsv, SettingsKeysThatCannotBeFollowed) {
   EXPECT_EQ(asked.files.at("volumes.txt"), testing::one_day::VOLUME);
 }
 
+// The report beside the volume file: the volume file as without it; none
+// left where the run fails; never in place of a file the run reads or
+// writes.
+TEST(Report, WrittenBesideTheVolumeFileOrNotAtAll) {
+  using testing::one_day::FLOWS;
+  using testing::one_day::REQUEST;
+  using testing::one_day::SETTINGS;
+  using testing::one_day::VOLUME;
+  const Files files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
+  const std::vector<std::string> args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt"};
+  const auto with = [&args](std::vector<std::string> more) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+
+  const ProgramRun run = run_with(files, with({"--report", "r.html", "flows.txt"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files.at("volumes.txt"), VOLUME);
+  const std::string& page = run.files.at("r.html");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 40);
+  EXPECT_TRUE(page.ends_with("</html>\n"));
+  std::size_t figures = 0;
+  for (std::size_t at = page.find("<figure"); at != std::string::npos;
+       at = page.find("<figure", at + 1)) {
+    ++figures;
+  }
+  EXPECT_EQ(figures, 1u);
+  EXPECT_NE(page.find("<td class=\"n\">8.750000</td>"), std::string::npos);
+  EXPECT_EQ(page.find("http:"), page.find("http://www.w3.org/2000/svg"));
+
+  Files bad = files;
+  bad["dates.txt"] = REQUEST + "B12 01/03/2001\n";
+  const ProgramRun failed = run_with(bad, with({"--report", "r.html", "flows.txt"}));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_FALSE(failed.files.contains("r.html"));
+
+  const ProgramRun same = run_with(files, with({"--report", "flows.txt", "flows.txt"}));
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err, "teklind: File flows.txt is already open.\n");
+  EXPECT_EQ(same.files.at("flows.txt"), FLOWS);
+}
+
 }  // namespace
 }  // namespace teklind
