@@ -5,7 +5,7 @@ namespace teklind {
 std::string help_text(platform::Family family, bool line_editing) {
   const bool windows = family == platform::Family::windows;
   std::string text;
-  text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n";
+  text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [OPTION]... [SITE_SAMPLES]\n";
   text += "       teklind\n";
   text += windows ? "       teklind -h | --help | /? | --version\n"
                   : "       teklind -h | --help | --version\n";
@@ -24,6 +24,14 @@ console but what went wrong:
                            replaced)
       --date-order=ORDER   dmy (day first) or mdy (month first), in place of
                            settings.fig
+      --format=FORM        the volume file's form: fixed (the default) or csv
+                           (a header row, ISO 8601 times, every digit)
+      --flow-unit=UNIT     what the flows are: cfs, m3/s, l/s or ML/d; it
+                           carries its time unit, so --unit may be left out
+      --volume-unit=UNIT   the volumes in ft3, m3, acre-ft, ML or l, converted
+                           from the flow unit's own (needs --flow-unit)
+      --report=FILE.html   also write a page of hydrographs, one a request,
+                           and the table of results, to check them by eye
   -h, --help               show this text and exit
       --version            show the version and exit
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
@@ -56,7 +64,9 @@ Up and Down keys recall the replies given earlier in this run.
   }
   text += R"(
 Both ways read settings.fig in the current directory ("date = dd/mm/yyyy"
-or "date = mm/dd/yyyy"), which --date-order makes unneeded. A long scan of
+or "date = mm/dd/yyyy"), which --date-order makes unneeded. Its keys
+format, flow-unit and volume-unit ("format = csv") serve the dialogue too;
+an option wins over its key. A long scan of
 the site sample file shows its progress on standard error, where that is a
 console.
 

@@ -316,8 +316,12 @@ TEST(Arguments, HelpTellsTheWaysOfItsSystem) {
     std::vector<std::string> lacks;
   };
   const std::vector<std::string> both = {
-      "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n",
+      "Usage: teklind -u UNIT -d DATES -o VOLUMES [OPTION]... [SITE_SAMPLES]\n",
       "-u, --unit=UNIT",
+      "--format=FORM",
+      "--flow-unit=UNIT",
+      "--volume-unit=UNIT",
+      "--report=FILE.html",
       "-d, --dates=DATES",
       "-o, --output=VOLUMES",
       "--date-order=ORDER",
