@@ -252,7 +252,12 @@ class Chart {
   void axes(std::string& svg, const std::string& flow_label) const {
     // Flow axis: ticks at round values, the label naming the unit.
     const double step = nice_step(high_ - low_, 5);
-    for (double v = std::ceil(low_ / step) * step; v <= high_ + step * 1e-9; v += step) {
+    // A range too narrow for a step between its ends (flows a few
+    // denormals apart) has no ticks but its frame.
+    const bool ticked = step > 0 && std::isfinite(step) && low_ + step > low_;
+    int ticks = 0;
+    for (double v = std::ceil(low_ / step) * step;
+         ticked && std::isfinite(v) && v - high_ <= step * 1e-9 && ticks < 12; v += step, ++ticks) {
       const std::string yv = px(y(v));
       svg += "<line class=\"grid\" x1=\"" + std::to_string(LEFT) + "\" x2=\"" +
              std::to_string(LEFT + PLOT_WIDTH) + "\" y1=\"" + yv + "\" y2=\"" + yv + "\"/>";
@@ -263,7 +268,8 @@ class Chart {
     svg += "<text transform=\"translate(12," + std::to_string(TOP + PLOT_HEIGHT / 2) +
            ") rotate(-90)\" text-anchor=\"middle\">" + escaped(flow_label) + "</text>";
     // Time axis: ticks at round times of the clock or the calendar, dated.
-    std::int64_t span_step = TIME_STEPS.back();
+    // Windows longer than the longest step (centuries) take whole days.
+    auto span_step = static_cast<std::int64_t>(std::ceil((hi_ - lo_) / 6 / 86400)) * 86400;
     for (const std::int64_t s : TIME_STEPS) {
       if ((hi_ - lo_) / static_cast<double>(s) <= 6) {
         span_step = s;
@@ -279,14 +285,15 @@ class Chart {
       const std::string text =
           iso_moment_text(static_cast<std::int32_t>(floor_div(tick, 86400)),
                           static_cast<std::int32_t>(tick - floor_div(tick, 86400) * 86400));
+      const std::size_t date_end = text.find('T');  // a year may have more than four digits
       svg += "<line class=\"grid\" x1=\"" + px(xv) + "\" x2=\"" + px(xv) + "\" y1=\"" +
              std::to_string(TOP) + "\" y2=\"" + std::to_string(TOP + PLOT_HEIGHT) + "\"/>";
       svg += "<text class=\"tick\" x=\"" + px(xv) + "\" y=\"" +
              std::to_string(TOP + PLOT_HEIGHT + 14) + "\" text-anchor=\"middle\">" +
-             text.substr(0, 10) + "</text>";
+             text.substr(0, date_end) + "</text>";
       if (span_step < 86400) {
         svg += "<text x=\"" + px(xv) + "\" y=\"" + std::to_string(TOP + PLOT_HEIGHT + 27) +
-               "\" text-anchor=\"middle\">" + text.substr(11, 5) + "</text>";
+               "\" text-anchor=\"middle\">" + text.substr(date_end + 1, 5) + "</text>";
       }
     }
     svg += "<line class=\"axis\" x1=\"" + std::to_string(LEFT) + "\" x2=\"" +

@@ -351,5 +351,49 @@ TEST(Report, WrittenBesideTheVolumeFileOrNotAtAll) {
   EXPECT_EQ(same.files.at("flows.txt"), FLOWS);
 }
 
+// Groups at the edges of what a site sample file may hold still give a
+// chart each, and the same volume file as without the report: flows all
+// zero, a few denormals apart, at the ends of the double range, a window of
+// eleven thousand years, samples out of time order.
+TEST(Report, ChartsOfGroupsAtTheEdges) {
+  const Files files = {{"settings.fig", "date = dd/mm/yyyy\n"},
+                       {"flows.txt",
+                        "A 01/01/2000 00:00:00 0\nA 01/01/2000 01:00:00 0\n"
+                        "C 01/01/2000 00:00:00 4.9E-324\nC 01/01/2000 01:00:00 1e-323\n"
+                        "D 01/01/2000 00:00:00 1.7976931348623157E308\n"
+                        "D 01/01/2000 01:00:00 -1.0E37\n"
+                        "E 01/01/-999 00:00:00 1\nE 31/12/9999 23:00:00 2\n"
+                        "F 01/01/2000 00:00:00 -3\nF 01/01/2000 00:30:00 -1\n"
+                        "F 01/01/2000 00:10:00 2\n"},
+                       {"dates.txt",
+                        "A 01/01/2000 00:00:00 01/01/2000 01:00:00\n"
+                        "C 01/01/2000 00:00:00 01/01/2000 01:00:00\n"
+                        "D 01/01/2000 00:00:00 01/01/2000 01:00:00\n"
+                        "E 01/01/-999 00:00:00 31/12/9999 23:00:00\n"
+                        "E 01/01/2000 00:00:00 01/01/2000 00:00:01\n"
+                        "F 01/01/2000 00:00:00 01/01/2000 00:30:00\n"}};
+  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
+  std::vector<std::string> reported = args;
+  reported.insert(reported.end(), {"--report", "r.html", "flows.txt"});
+  std::vector<std::string> plain = args;
+  plain.push_back("flows.txt");
+  const ProgramRun with_report = run_with(files, reported);
+  const ProgramRun without = run_with(files, plain);
+  ASSERT_EQ(with_report.status, 0) << with_report.err;
+  EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
+  const std::string& page = with_report.files.at("r.html");
+  EXPECT_TRUE(page.ends_with("</html>\n"));
+  std::size_t figures = 0;
+  for (std::size_t at = page.find("<figure"); at != std::string::npos;
+       at = page.find("<figure", at + 1)) {
+    ++figures;
+  }
+  EXPECT_EQ(figures, 6u);
+  EXPECT_EQ(page.find(">nan<"), std::string::npos);
+  EXPECT_EQ(page.find(">inf<"), std::string::npos);
+  EXPECT_EQ(page.find("\"inf\""), std::string::npos);
+  EXPECT_NE(page.find(">-0230-03-13<"), std::string::npos);  // a tick of the long window
+}
+
 }  // namespace
 }  // namespace teklind
