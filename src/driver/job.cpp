@@ -90,7 +90,7 @@ VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& set
   VolumeFileForm form;
   form.form = answers.form.value_or(settings.form.value_or(VolumeForm::fixed));
   if (volume) form.conversion = volume_conversion(volume_of_flow(*flow), *volume);
-  form.offset_minutes = answers.zone_offset_minutes;
+  form.offset_seconds = answers.zone_offset_seconds;
   return form;
 }
 
@@ -126,7 +126,7 @@ void Job::run(const Answers& answers) {
                         .flow_unit = flow,
                         .volume_unit = volume,
                         .date_order = date_order,
-                        .offset_minutes = answers.zone_offset_minutes,
+                        .offset_seconds = answers.zone_offset_seconds,
                         .version = std::string(build::VERSION)};
     if (!build::COMMIT.empty()) inputs.version += " (" + std::string(build::COMMIT) + ")";
     report.emplace(answers.report_slot, inputs, form, requests_.requests.size());

@@ -35,9 +35,9 @@ struct Answers {
   std::optional<VolumeForm> form;
   std::optional<FlowUnit> flow_unit;      // what the flows are; carries their time unit
   std::optional<VolumeUnit> volume_unit;  // what to report volumes in
-  // The run's zone as its offset from UTC in minutes; none for a run
+  // The run's zone as its offset from UTC in seconds; none for a run
   // without a zone, whose moments are written without an offset.
-  std::optional<std::int32_t> zone_offset_minutes;
+  std::optional<std::int32_t> zone_offset_seconds;
   // The hydrograph report, open on report_slot; 0: no report.
   FileName report_name;
   std::int32_t report_slot = 0;

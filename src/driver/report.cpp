@@ -82,11 +82,7 @@ std::string time_words(double factor) {
 
 std::string zone_words(const std::optional<std::int32_t>& offset) {
   if (!offset) return "none (times as the files write them)";
-  const std::int32_t minutes = offset < 0 ? -*offset : *offset;
-  std::string text = *offset < 0 ? "UTC-" : "UTC+";
-  text += std::to_string(minutes / 60 / 10) + std::to_string(minutes / 60 % 10) + ":" +
-          std::to_string(minutes % 60 / 10) + std::to_string(minutes % 10);
-  return text;
+  return "UTC" + iso_offset_text(*offset);
 }
 
 // A step of 1, 2 or 5 times a power of ten, near `range` / `count`.
@@ -369,7 +365,7 @@ Report::Report(std::int32_t slot, const ReportInputs& inputs, const VolumeFileFo
   fact("Flows", inputs.flow_unit ? escaped(flow_unit_name(*inputs.flow_unit))
                                  : "per " + time_words(inputs.factor) + " (no unit named)");
   fact("Volumes in", volume_unit);
-  fact("Zone", zone_words(inputs.offset_minutes));
+  fact("Zone", zone_words(inputs.offset_seconds));
   fact("Dates written", inputs.date_order == MONTH_FIRST ? "month first" : "day first");
   fact("Program", "teklind " + escaped(inputs.version));
   page += "</dl>\n<nav><a href=\"#results\">Results of every request</a></nav>\n</header>\n";
@@ -392,9 +388,9 @@ void Report::settled(const RequestTable& table, std::size_t number, std::int64_t
   const std::string id = std::to_string(number + 1) + "-" + std::to_string(start_line);
   const std::string site = escaped(request.site.trimmed());
   const std::string start =
-      iso_moment_text(request.first_day, request.first_seconds, form_.offset_minutes);
+      iso_moment_text(request.first_day, request.first_seconds, form_.offset_seconds);
   const std::string end =
-      iso_moment_text(request.second_day, request.second_seconds, form_.offset_minutes);
+      iso_moment_text(request.second_day, request.second_seconds, form_.offset_seconds);
   const bool volume = !result_word(request.result);
   const std::string result = result_shown(request, form_);
   const std::string said = volume ? "volume " + result + " " + volume_unit_ : result;
@@ -448,8 +444,8 @@ void Report::finish(const RequestTable& table) {
     };
     cell(request.site.trimmed());
     if (csv) {
-      cell(iso_moment_text(request.first_day, request.first_seconds, form_.offset_minutes));
-      cell(iso_moment_text(request.second_day, request.second_seconds, form_.offset_minutes));
+      cell(iso_moment_text(request.first_day, request.first_seconds, form_.offset_seconds));
+      cell(iso_moment_text(request.second_day, request.second_seconds, form_.offset_seconds));
       const auto word = result_word(request.result);
       cell(word ? "" : result_shown(request, form_), true);
       cell(word ? *word : "ok");

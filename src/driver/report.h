@@ -27,7 +27,7 @@ struct ReportInputs {
   std::optional<FlowUnit> flow_unit;
   std::optional<VolumeUnit> volume_unit;
   std::int32_t date_order = 0;
-  std::optional<std::int32_t> offset_minutes;  // the run's zone, when it has one
+  std::optional<std::int32_t> offset_seconds;  // the run's zone, when it has one
   std::string version;
 };
 

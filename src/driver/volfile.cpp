@@ -107,9 +107,9 @@ std::string csv_row(const Request& request, const VolumeFileForm& form) {
   std::string row;
   append_field(row, request.site.trimmed());
   row += ',';
-  row += iso_moment_text(request.first_day, request.first_seconds, form.offset_minutes);
+  row += iso_moment_text(request.first_day, request.first_seconds, form.offset_seconds);
   row += ',';
-  row += iso_moment_text(request.second_day, request.second_seconds, form.offset_minutes);
+  row += iso_moment_text(request.second_day, request.second_seconds, form.offset_seconds);
   row += ',';
   const auto word = result_word(request.result);
   if (!word) row += shortest_decimal(reported(request.result, form));

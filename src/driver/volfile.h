@@ -19,12 +19,12 @@ enum class VolumeForm { fixed, csv };
 
 // How the volumes are written: the form, the conversion from the flows'
 // volume unit to the one reported (none: as integrated), and the offset
-// from UTC, in minutes, of the zone the run's moments are in (none: a run
+// from UTC, in seconds, of the zone the run's moments are in (none: a run
 // without a zone, its moments written without an offset).
 struct VolumeFileForm {
   VolumeForm form = VolumeForm::fixed;
   std::optional<VolumeConversion> conversion;
-  std::optional<std::int32_t> offset_minutes;
+  std::optional<std::int32_t> offset_seconds;
 };
 
 // The word for a result below one of the thresholds; none for a volume.

@@ -17,8 +17,18 @@ void append_digits(std::string& text, std::int64_t value, int width) {
 
 }  // namespace
 
+std::string iso_offset_text(std::int32_t offset_seconds) {
+  // Zones are whole minutes from UTC; a part of a minute is not written.
+  const std::int64_t minutes = std::abs(std::int64_t{offset_seconds}) / 60;
+  std::string text(1, offset_seconds < 0 ? '-' : '+');
+  append_digits(text, minutes / 60, 2);
+  text += ':';
+  append_digits(text, minutes % 60, 2);
+  return text;
+}
+
 std::string iso_moment_text(std::int32_t day, std::int32_t seconds,
-                            std::optional<std::int32_t> offset_minutes) {
+                            std::optional<std::int32_t> offset_seconds) {
   using namespace std::chrono;
   // chrono has a 29 February in year 0, this program's calendar does not:
   // before 1 March of year 0 every Day number names the date chrono gives
@@ -51,13 +61,7 @@ std::string iso_moment_text(std::int32_t day, std::int32_t seconds,
   append_digits(text, seconds / 60 % 60, 2);
   text += ':';
   append_digits(text, seconds % 60, 2);
-  if (offset_minutes) {
-    const std::int32_t minutes = std::abs(*offset_minutes);
-    text += *offset_minutes < 0 ? '-' : '+';
-    append_digits(text, minutes / 60, 2);
-    text += ':';
-    append_digits(text, minutes % 60, 2);
-  }
+  if (offset_seconds) text += iso_offset_text(*offset_seconds);
   return text;
 }
 

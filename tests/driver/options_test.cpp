@@ -227,7 +227,7 @@ TEST(Options, TheAnswersOfARun) {
 
 // The form and units of the volume file; a flow unit gives the time unit
 // that --unit would.
-TEST(Arguments, FormAndUnits) {
+TEST(Options, FormAndUnits) {
   struct Case {
     std::vector<const char*> args;
     double factor;

@@ -80,7 +80,7 @@ TEST(VolumeFile, CsvRowsHoldTheVolumeOrTheWord) {
     VolumeFileForm form;
     const char* row;
   };
-  const VolumeFileForm zoned{.form = VolumeForm::csv, .offset_minutes = -300};
+  const VolumeFileForm zoned{.form = VolumeForm::csv, .offset_seconds = -18000};
   const VolumeFileForm in_acre_feet{
       .form = VolumeForm::csv,
       .conversion = volume_conversion(VolumeUnit::cubic_feet, VolumeUnit::acre_feet)};
