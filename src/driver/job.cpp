@@ -136,8 +136,10 @@ void Job::run(const Answers& answers) {
     scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_, samples_,
                           scan::chosen_kernel(), report ? &*report : nullptr);
   }
-  write_volume_file(answers.volume_slot, requests_, form);
+  // The report is put in place first: the volume file's replacing it is
+  // the run's success, after which nothing may fail.
   if (report) report->finish(requests_);
+  write_volume_file(answers.volume_slot, requests_, form);
 }
 
 }  // namespace teklind

@@ -5,10 +5,12 @@
 
 #include "driver/job.h"
 #include "files/openin.h"
+#include "files/platform.h"
 #include "files/readfig.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -58,8 +60,10 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
 void open_volume(const std::string& name, FileName& shown, std::int32_t& slot,
                  std::string_view kind = "volume file") {
   slot = FIND_FREE_SLOT();
-  const bool standard = name == STANDARD_STREAM_NAME;
-  shown = standard ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
+  // A name of standard output's own file (/dev/stdout) is standard output,
+  // unless the run reads that file.
+  const bool standard = name == STANDARD_STREAM_NAME || names_standard_output(name);
+  shown = name == STANDARD_STREAM_NAME ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
   if (standard) {
     if (open_standard_output_slot(slot, STANDARD_OUTPUT_SHOWN)) return;
   } else {
@@ -105,6 +109,8 @@ void run_from_options(const ScriptedAnswers& options) {
     open_volume(options.report_file, answers.report_name, answers.report_slot, "report");
   }
   job.run(answers);
+  // The volume file is in place: the run has succeeded, whatever comes now.
+  platform::let_interruptions_through();
 }
 
 std::string one_line_report(std::string_view message) {
