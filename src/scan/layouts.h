@@ -25,7 +25,10 @@ namespace {
 // alike, whatever their separators: a line whose mask is the one before's
 // has its items in the same columns, and its mask is not read again.
 struct ItemPlaces {
-  std::uint64_t items = ~std::uint64_t{0};  // no line has this mask: none read yet
+  // None read yet: no mask of a line with items, so that no line is taken
+  // for one laid out so (a line of no items is passed over, or handed on,
+  // before its mask is looked up).
+  std::uint64_t items = 0;
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t date_column = 0;

@@ -296,6 +296,10 @@ std::string too_low(int line) {
 std::string bad_mark(int line) {
   return bad("illegal optional fifth item on line ", line, "; item must be \"x\" if present.");
 }
+// A sample line of `site` whose time has NUL bytes for separators.
+std::string nul_time(std::string_view site) {
+  return std::string(site) + " 01/01/2000 00" + '\0' + "30" + '\0' + "00 3.5\n";
+}
 const std::string IMPROPER =
     " File sites.txt is an improper site sample file; check it with BORDMAK.";
 
@@ -552,6 +556,36 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        group("GAUGE1", 4) + flows(4, {"12345678901234567890", "22345678901234567890",
                                       "0.2345678901234567890", "32345678901234567890"}),
        ""},
+      // What a kernel remembers starts as something no line can match: each
+      // row meets it on the first line a kernel reads in full, after lines
+      // of a site not asked for, or on the third line of the file, the first
+      // a kernel reads at all (the first two are read the plain way: the
+      // read buffer is filled by the first, and the kernel found nothing to
+      // take before it).
+      {"64 columns of one item, after lines of a site not asked for",
+       group("A", 2) + std::string(64, 'Q') + "\n" + group("A", 1, 2), insufficient(3)},
+      {"64 columns of one item padded with blanks, after a site not asked for",
+       group("A", 2) + padded(std::string(64, 'Q'), 70), insufficient(3)},
+      {"64 columns of one item and CR LF, after a site not asked for",
+       group("A", 2) + std::string(64, 'Q') + "\r\n", insufficient(3)},
+      {"64 columns of one item, after lines of a site asked for",
+       group("GAUGE1", 2) + std::string(64, 'Q') + "\n", insufficient(3)},
+      {"a time with NUL bytes for separators, after a site not asked for",
+       group("A", 2) + nul_time("GAUGE1"), bad_time(3)},
+      {"a time with NUL bytes for separators, after lines of its site",
+       group("GAUGE1", 2) + nul_time("GAUGE1"), bad_time(3)},
+      {"a date of NUL bytes, first read by a kernel",
+       group("A", 2) + "GAUGE1 " + std::string(10, '\0') + " 00:00:00 1\n", bad_date(3)},
+      {"a time and flow of NUL bytes, first read by a kernel",
+       group("GAUGE1", 2) + "GAUGE1 01/01/2000 " + std::string(8, '\0') + " " +
+           std::string(1, '\0') + "\n",
+       bad_time(3)},
+      {"a flow of NUL bytes, first read by a kernel",
+       group("A", 2) + "GAUGE1 01/01/2000 00:00:00 " + std::string(3, '\0') + "\n", unreadable(3)},
+      {"an identifier of one NUL byte, first read by a kernel",
+       group("A", 2) + std::string(1, '\0') + " 01/01/2000 00:00:00 1\n" + group("GAUGE1", 2), ""},
+      {"a sample at midnight of 1 January 1970, first read by a kernel",
+       group("A", 2) + "GAUGE1 01/01/1970 00:00:00 1\n" + group("GAUGE1", 2), ""},
   };
   int row_number = 0;
   for (const Row& row : rows) {
