@@ -63,33 +63,7 @@ Outcome run_scan(const Trial& trial, std::optional<scan::Kernel> kernel, SampleT
   return testing::run_scan(FILE_NAME, trial.requests, trial.factor, trial.order, kernel, samples);
 }
 
-// "" when the two outcomes are alike; otherwise every field that differs.
-std::string difference(const Outcome& plain, const Outcome& fast) {
-  std::string text;
-  const auto field = [&text](const char* name, const auto& a, const auto& b) {
-    if (a != b) text += std::string(name) + ": line by line \"" + a + "\", kernel \"" + b + "\"\n";
-  };
-  const auto number = [](std::uint64_t bits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", std::bit_cast<double>(bits));
-    return std::string(buffer);
-  };
-  for (std::size_t j = 0; j < plain.results.size() && j < fast.results.size(); ++j) {
-    field(("result of request " + std::to_string(j + 1)).c_str(), number(plain.results[j]),
-          number(fast.results[j]));
-  }
-  field("requests", std::to_string(plain.results.size()), std::to_string(fast.results.size()));
-  field("run ended", std::to_string(plain.ended), std::to_string(fast.ended));
-  field("exit status", std::to_string(plain.exit_status), std::to_string(fast.exit_status));
-  field("console notice", plain.notice, fast.notice);
-  field("error report", plain.report, fast.report);
-  field("thrown", plain.thrown, fast.thrown);
-  field("message_buffer", plain.message, fast.message);
-  field("console out", plain.out, fast.out);
-  field("console err", plain.err, fast.err);
-  field("message_count", std::to_string(plain.message_count), std::to_string(fast.message_count));
-  return text;
-}
+using testing::difference;
 
 // The file text with its control and high bytes made visible.
 std::string visible(std::string_view text) {
@@ -738,48 +712,5 @@ TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
   }
 }
 
-// Each kernel takes the plain lines of the layouts users have itself, in
-// one reading: a kernel that handed them to the plain reading would give
-// the same results, only many times more slowly.
-TEST(ScanKernels, TakeTheLinesOfCommonLayoutsThemselves) {
-  std::string exponents;
-  for (int i = 0; i < 200; ++i) {
-    exponents += sample("GAUGE1", i, format("%.4E", (1 + i % 7) * 1e30)) + "\n";
-  }
-  const std::pair<const char*, std::string> layouts[] = {
-      {"short lines", group("GAUGE1", 200)},
-      {"padded to 80 columns", padded_group("GAUGE1", 200, 80)},
-      {"padded to 300 columns", padded_group("GAUGE1", 200, 300)},
-      {"an empty line after every sample line", double_spaced("GAUGE1", 200)},
-      {"empty lines only", std::string(5000, '\n')},
-      {"day, month and hour without leading zeros", unzeroed_group("GAUGE1", 200)},
-      {"flows beyond the exact powers of ten", exponents},
-  };
-  std::vector<std::int32_t> days(MAXSAMP), seconds(MAXSAMP);
-  std::vector<double> flows(MAXSAMP);
-  const std::int32_t order = date_order;
-  date_order = DAY_FIRST;
-  for (const scan::Kernel kernel : scan::built_kernels()) {
-    if (!scan::runs_here(kernel)) continue;
-    for (const auto& [name, layout] : layouts) {
-      std::string text = layout;
-      text.append(LineReader::SLACK, ' ');  // what the read buffer keeps readable after its end
-      scan::Group group;
-      std::memcpy(group.written, "GAUGE1", 6);
-      group.written_length = 6;
-      group.site = 0;
-      group.days = days.data();
-      group.seconds = seconds.data();
-      group.flows = flows.data();
-      group.capacity = MAXSAMP;
-      auto memory = std::make_unique<scan::KernelMemory>();
-      const scan::Reading reading =
-          scan::read_lines(kernel, text.data(), text.data() + layout.size(), group, *memory);
-      EXPECT_EQ(reading.lines, std::count(layout.begin(), layout.end(), '\n'))
-          << name << ", " << scan::kernel_name(kernel) << " kernel";
-    }
-  }
-  date_order = order;
-}
 }  // namespace
 }  // namespace teklind

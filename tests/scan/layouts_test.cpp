@@ -141,6 +141,13 @@ std::vector<Layout> layouts() {
                  return usual("B12", s,
                               printed("%.4E", flow_of(s) * std::pow(10.0, s % 300 - 150)));
                })},
+      {"every line padded with blanks to the 300-column cut",
+       file_of(LINES,
+               [](int s) {
+                 std::string line = usual("B12", s, decimal(s), "");
+                 line.resize(300, ' ');
+                 return line + "\n";
+               })},
       {"every line padded with blanks past the 300-column cut",
        file_of(LINES,
                [](int s) {
