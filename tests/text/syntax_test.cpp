@@ -44,6 +44,9 @@ std::vector<Place> places() {
   const auto at = [line](std::size_t column) {
     return [line, column](char b) { return with(line, column, b); };
   };
+  const auto at_both = [line](std::size_t first, std::size_t second) {
+    return [line, first, second](char b) { return with(with(line, first, b), second, b); };
+  };
   return {
       {"the item separator after the identifier", at(1), syntax::is_item_separator},
       {"the item separator after the date", at(12), syntax::is_item_separator},
@@ -52,6 +55,10 @@ std::vector<Place> places() {
       {"the date's second separator", at(7), syntax::is_date_separator},
       {"the time's first separator", at(15), syntax::is_time_separator},
       {"the time's second separator", at(18), syntax::is_time_separator},
+      // Alike in both places: a reading that checks only a separator that
+      // differs from one it remembers.
+      {"both of the date's separators", at_both(4, 7), syntax::is_date_separator},
+      {"both of the time's separators", at_both(15, 18), syntax::is_time_separator},
   };
 }
 
