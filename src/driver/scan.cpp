@@ -28,6 +28,8 @@ namespace teklind {
 namespace {
 
 static_assert(scan::LINE_CUT == LINE_LENGTH, "the kernels cut a line where the plain reading does");
+static_assert(LineReader::SLACK >= scan::READ_PAST_END,
+              "the read buffer keeps readable what the kernels read past its end");
 
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;

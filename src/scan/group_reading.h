@@ -10,10 +10,7 @@
 // rarer form, are read by functions compiled with the build's own flags
 // (kernel_entries.h), as the plain reading reads them.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>
@@ -251,7 +248,8 @@ bool GroupReader<Ops>::take_sample(const ItemPlaces& layout, int feed) {
   if (in_form && --shape.wait <= 0) {
     shape.keep(p_, layout, feed, forms.by_length[layout.value_length]);
   }
-  // A sample earlier than the one before it brings a warning.
+  // Not taken when earlier than the sample before it: the plain reading
+  // takes it, and warns.
   return samples_.take(day_, seconds, value);
 }
 

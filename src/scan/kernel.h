@@ -143,8 +143,13 @@ struct Reading {
   std::int32_t id_length = 0;
 };
 
+// The bytes after the end of the bytes read that a kernel may read: it
+// looks at whole blocks of columns from any place before the end.
+constexpr std::size_t READ_PAST_END = 128;
+
 // Takes the lines from p on while they are plain lines of the group; `end`
-// is the end of the bytes read, and 128 bytes after it must be readable.
+// is the end of the bytes read, and READ_PAST_END bytes after it must be
+// readable.
 Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group,
                    KernelMemory& memory);
 

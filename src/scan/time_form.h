@@ -2,10 +2,7 @@
 // hh:mm:ss or h:mm:ss, from one 64-bit word, its fields' digits summed in a
 // few multiplications and their ranges checked at once.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>

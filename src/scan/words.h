@@ -4,8 +4,9 @@
 //
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// another's, everything here and in every header the kernels include has
+// internal linkage (an unnamed namespace) and takes from elsewhere only
+// compiler builtins and constants.
 #pragma once
 
 #include <array>
