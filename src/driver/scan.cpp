@@ -347,7 +347,7 @@ void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel,
       const scan::Reading reading = scan::read_lines(*kernel, from, reader.limit(), group, memory);
       takers.kernel_read(from, reading, line);
       line += reading.lines;
-      reader.advance_to(reading.at);
+      reader.advance_to(reading.next);
       kernel_misses = reading.lines > 0 ? 0 : std::min(2 * kernel_misses + 1, 63);
       plain_turns = kernel_misses;
     }

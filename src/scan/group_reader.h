@@ -1,4 +1,4 @@
-// The reading of the plain sample lines of a group as one object: its
+// The reading of the sample lines of a group as one object: its
 // members are what the loops share (the line in hand, the group in hand and
 // its samples, the lines before that a line may start as, the layout in
 // hand), so that each loop is a short method with no state passed in and
@@ -58,7 +58,7 @@ enum class RunStop : std::uint8_t {
   Other,       // at a line for the full reading, or the end of the bytes read
 };
 
-// Takes the lines from p on while they are plain lines of the group, as
+// Takes the lines from p on while it can take them as lines of the group, as
 // read_lines does (kernel.h). `Ops` are the kernel's own operations, each
 // on the columns from p, one bit a column:
 //   separators(p)       the item separators of 64 columns;

@@ -1,4 +1,4 @@
-// The one reading of the plain sample lines of a group, written once and
+// The one reading of the sample lines of a group, written once and
 // instantiated by each kernel file with its operations on 64 columns at
 // once (read_group_lines): the main loop of GroupReader (group_reader.h)
 // and a line read in full. A line is split by its item mask and each item
@@ -103,7 +103,7 @@ Reading GroupReader<Ops>::read() {
   // The group in hand and its samples, for the rules or the next reading.
   put_back(hand_, samples_, group_);
   remembered_.times = times_;
-  reading_.at = p_;
+  reading_.next = p_;
   reading_.lines = lines_;
   return reading_;
 }
@@ -155,12 +155,13 @@ bool GroupReader<Ops>::read_in_full() {
     last_sample_ = nullptr;
   }
   const ItemPlaces& layout = laid_out_->places;
-  const bool known_start = previous_ != nullptr && ops_.same_start(p_, previous_, layout.start);
+  const bool known_start =
+      previous_ != nullptr && ops_.same_start(p_, previous_, layout.head_columns);
   previous_ = nullptr;
   if (!known_start && !take_group_and_date(layout)) return false;
   if (hand_.collecting()) {
     if (samples_.full() || !take_sample(layout, feed)) return false;
-    if (layout.start != 0) {
+    if (layout.head_columns != 0) {
       alike_ = last_sample_ != nullptr;
       previous_ = p_;
       last_sample_ = p_;
@@ -230,7 +231,7 @@ bool GroupReader<Ops>::take_sample(const ItemPlaces& layout, int feed) {
   }
   if (shape.tail_columns != 0) shape.broken();
   bool excluded = false;
-  if (!layout.plain) {
+  if (!layout.four_items) {
     // The mark x, alone as the fifth item.
     if (layout.bad_fifth || (p_[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
       return false;

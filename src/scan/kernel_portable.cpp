@@ -69,7 +69,7 @@ struct PortableOps {
     }
     return true;
   }
-  bool same_text(const char* p, const WrittenText& text) const { return text.at(p); }
+  bool same_text(const char* p, const WrittenText& text) const { return text.is_at(p); }
   bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                     std::uint64_t& whole) const {
     return words_shape_digits(time, shape, seconds, whole);

@@ -49,7 +49,7 @@ const char* GroupReader<Ops>::pass_over(const char* line_end) {
     }
     // A line past the cut goes to the full reading, which hands it to the
     // plain one where something is lost there, to be warned of.
-    if (!hand_.id.at(p_) || length > LINE_CUT) return line_end;
+    if (!hand_.id.is_at(p_) || length > LINE_CUT) return line_end;
     ++lines_;
     p_ = line_end + 1;
     line_end = feeds_.next();
@@ -97,7 +97,7 @@ template <bool Padded>
   std::uint64_t last_time = 0;
   std::int32_t last_seconds = 0;
   while (!samples_.full() && p_ + shape.feed < end_) {
-    if (previous_ != nullptr && ops_.same_start(p_, previous_, shape.start)) {
+    if (previous_ != nullptr && ops_.same_start(p_, previous_, shape.head_columns)) {
       const RunStop stop = follow_group();
       if (stop != RunStop::OtherStart) return stop == RunStop::OtherShape;
       continue;
@@ -167,24 +167,24 @@ template <bool Padded>
   // to change them.
   const LineShape shape = kept;
   const std::int32_t day = day_;
-  Place at(*this);
-  return at.run([&] {
-    while (!at.samples.full() && at.line + shape.feed < end_) {
-      if (!ops_.same_start(at.line, at.last_sample, shape.start)) {
+  Place place(*this);
+  return place.run([&] {
+    while (!place.samples.full() && place.line + shape.feed < end_) {
+      if (!ops_.same_start(place.line, place.last_sample, shape.head_columns)) {
         // Empty lines between the lines of the run, looked for only here,
         // where a line breaks it, so that they cost nothing where there are
         // none.
-        const char* const after = past_empty_lines(at.line, end_, at.lines);
-        if (after == at.line) return RunStop::OtherStart;
-        at.line = after;
+        const char* const after = past_empty_lines(place.line, end_, place.lines);
+        if (after == place.line) return RunStop::OtherStart;
+        place.line = after;
         continue;
       }
-      const char* const time = at.line + shape.time_column;
+      const char* const time = place.line + shape.time_column;
       if (!keeps_shape<Padded>(ops_, time, shape)) return RunStop::OtherShape;
-      if (!take_in_shape(ops_, time, shape, day, at.samples)) return RunStop::Other;
-      ++at.lines;
-      at.last_sample = at.line;
-      at.line += shape.feed + 1;
+      if (!take_in_shape(ops_, time, shape, day, place.samples)) return RunStop::Other;
+      ++place.lines;
+      place.last_sample = place.line;
+      place.line += shape.feed + 1;
     }
     return RunStop::Other;
   });
@@ -236,12 +236,12 @@ template <class Ops>
         ~ops_.separators(p_) & ((std::uint64_t{1} << line_length(p_, line_end)) - 1);
     Layouts::Layout* const layout = remembered_.layouts.find(items);
     if (layout == nullptr) break;
-    const ItemPlaces& at = layout->places;
+    const ItemPlaces& places = layout->places;
     const LineShape& shape = layout->shape;
-    const char* const time = p_ + at.time_column;
-    if (shape.tail_columns == 0 || at.id_length != id.length ||
-        !ops_.same_text(p_ + at.id_column, id) || at.date_length != date.length ||
-        !ops_.same_text(p_ + at.date_column, date) ||
+    const char* const time = p_ + places.time_column;
+    if (shape.tail_columns == 0 || places.id_length != id.length ||
+        !ops_.same_text(p_ + places.id_column, id) || places.date_length != date.length ||
+        !ops_.same_text(p_ + places.date_column, date) ||
         !ops_.same_shape(time, shape.tail, shape.item_columns) ||
         !take_in_shape(ops_, time, shape, day, samples_)) {
       break;
@@ -256,7 +256,7 @@ template <class Ops>
   feeds_.restart(p_);
   // The last line taken is a sample of the group, of the day in hand.
   laid_out_ = last_layout;
-  previous_ = last_layout->places.start != 0 ? last : nullptr;
+  previous_ = last_layout->places.head_columns != 0 ? last : nullptr;
   last_sample_ = previous_;
   alike_ = alike && previous_ != nullptr;
   return alike_;

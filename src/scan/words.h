@@ -139,7 +139,7 @@ struct WrittenText {
   }
   bool operator==(const WrittenText&) const = default;
   // Whether the `length` characters at p are the text; 16 from p readable.
-  bool at(const char* p) const {
+  bool is_at(const char* p) const {
     return (((eight_at(p) ^ low) & low_mask) | ((eight_at(p + 8) ^ high) & high_mask)) == 0;
   }
 };

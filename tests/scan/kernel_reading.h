@@ -92,7 +92,7 @@ class KernelReading final : private scan::GroupRules, private LineTakers {
   void kernel_read(const char* from, const scan::Reading& reading,
                    std::int64_t line_before) override {
     // With group rules, a kernel never stops for another identifier.
-    EXPECT_EQ(reading.stop, scan::Stop::PlainLine) << "at line " << line_before + reading.lines;
+    EXPECT_EQ(reading.stop, scan::Stop::HandedOn) << "at line " << line_before + reading.lines;
     record_taken(from, reading.lines, line_before);
     settle();
     if (line_before + reading.lines < lines_) {

@@ -158,7 +158,7 @@ std::vector<Layout> layouts() {
   };
 }
 
-TEST(ScanLayouts, EveryKernelTakesEveryPlainLineItself) {
+TEST(ScanLayouts, EveryKernelTakesEverySampleLineItself) {
   for (const Layout& layout : layouts()) {
     const FileReading plain = KernelReading::read(layout.text, std::nullopt);
     ASSERT_TRUE(plain.refused.empty()) << layout.what << ": a line the plain reading refuses";
