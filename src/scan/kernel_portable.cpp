@@ -1,6 +1,7 @@
 // The portable kernel: column masks from eight columns at a time in one
 // 64-bit word, on any processor and either byte order.
-#include "scan/group_reading.h"
+#include "scan/group_reader.h"
+#include "scan/runs.h"
 
 namespace teklind::scan {
 namespace {

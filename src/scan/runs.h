@@ -50,8 +50,7 @@ const char* GroupReader<Ops>::pass_over(const char* line_end) {
     // A line past the cut goes to the full reading, which hands it to the
     // plain one where something is lost there, to be warned of.
     if (!hand_.id.is_at(p_) || length > LINE_CUT) return line_end;
-    ++lines_;
-    p_ = line_end + 1;
+    pass_line(p_, lines_, line_end);
     line_end = feeds_.next();
     if (line_end == nullptr) return nullptr;
   }
@@ -97,7 +96,7 @@ template <bool Padded>
   std::uint64_t last_time = 0;
   std::int32_t last_seconds = 0;
   while (!samples_.full() && p_ + shape.feed < end_) {
-    if (previous_ != nullptr && ops_.same_start(p_, previous_, shape.head_columns)) {
+    if (state_.of_group && ops_.same_start(p_, state_.sample, shape.head_columns)) {
       const RunStop stop = follow_group();
       if (stop != RunStop::OtherStart) return stop == RunStop::OtherShape;
       continue;
@@ -107,7 +106,7 @@ template <bool Padded>
     // known to be a sample line laid out as the one before: a line the
     // plain reading stops at before it reads the identifier must find the
     // group in hand still open.
-    if (!ops_.same_start(p_, last_sample_, shape.after_id)) {
+    if (!ops_.same_start(p_, state_.sample, shape.after_id)) {
       const char* const after = past_empty_lines(p_, end_, lines_);
       if (after == p_) return false;
       p_ = after;
@@ -119,7 +118,7 @@ template <bool Padded>
     if (written.low != hand_.id.low || written.high != hand_.id.high ||
         written.length != hand_.id.length) {
       if (!take_known(written, lines_, hand_, samples_, group_)) return false;
-      previous_ = nullptr;
+      state_.other_group();
     }
     if (hand_.collecting()) {
       const std::uint64_t time_text = shape.time_word_at(time);
@@ -133,11 +132,9 @@ template <bool Padded>
           !samples_.take(day, last_seconds, value)) {
         return false;
       }
-      last_sample_ = p_;
-      previous_ = p_;
+      state_.took_in_run(p_);
     }
-    ++lines_;
-    p_ += shape.feed + 1;
+    pass_line(p_, lines_, p_ + shape.feed);
   }
   return false;
 }
@@ -149,7 +146,8 @@ template <class Ops>
   const LineShape& shape = laid_out_->shape;
   const RunStop stop =
       shape.past_tail == 0 ? follow_group_of<false>(shape) : follow_group_of<true>(shape);
-  previous_ = last_sample_;
+  // Its lines were all samples of the group in hand.
+  state_.took_in_run(state_.sample);
   return stop;
 }
 
@@ -182,9 +180,8 @@ template <bool Padded>
       const char* const time = place.line + shape.time_column;
       if (!keeps_shape<Padded>(ops_, time, shape)) return RunStop::OtherShape;
       if (!take_in_shape(ops_, time, shape, day, place.samples)) return RunStop::Other;
-      ++place.lines;
       place.last_sample = place.line;
-      place.line += shape.feed + 1;
+      pass_line(place.line, place.lines, place.line + shape.feed);
     }
     return RunStop::Other;
   });
@@ -249,17 +246,14 @@ template <class Ops>
     alike = layout == last_layout;
     last = p_;
     last_layout = layout;
-    ++lines_;
-    p_ = line_end + 1;
+    pass_line(p_, lines_, line_end);
   }
   if (last == nullptr) return false;
   feeds_.restart(p_);
   // The last line taken is a sample of the group, of the day in hand.
   laid_out_ = last_layout;
-  previous_ = last_layout->places.head_columns != 0 ? last : nullptr;
-  last_sample_ = previous_;
-  alike_ = alike && previous_ != nullptr;
-  return alike_;
+  state_.after_layout_changes(last, last_layout->places.head_columns != 0, alike);
+  return state_.alike();
 }
 
 }  // namespace
