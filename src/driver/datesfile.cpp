@@ -8,10 +8,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
-#include "text/syntax.h"
-#include "timevol/char2dat.h"
-#include "timevol/char2tim.h"
-#include "timevol/numdays.h"
+#include "timevol/moment.h"
 
 namespace teklind {
 
@@ -59,38 +56,33 @@ class DatesFileReader {
     request.site = line_item(1);
     CASETRANS(request.site, "hi");
 
-    read_date(line_item(2), request.first_date_text, request.first_day);
-    read_time(line_item(3), request.first_time_text, request.first_seconds);
-    read_date(line_item(4), request.second_date_text, request.second_day);
-    read_time(line_item(5), request.second_time_text, request.second_seconds);
-
-    const bool later =
-        request.second_day > request.first_day ||
-        (request.second_day == request.first_day && request.second_seconds > request.first_seconds);
-    if (!later) fail(" Second date/time precedes first date/time at ", "line ");
+    const Moment first = read_moment_of(line_item(2), line_item(3), request.first_date_text,
+                                        request.first_time_text);
+    const Moment second = read_moment_of(line_item(4), line_item(5), request.second_date_text,
+                                         request.second_time_text);
+    if (second <= first) fail(" Second date/time precedes first date/time at ", "line ");
+    request.first_day = first.day;
+    request.first_seconds = first.seconds;
+    request.second_day = second.day;
+    request.second_seconds = second.seconds;
     table_.requests.push_back(request);
   }
 
-  void read_date(std::string_view text, FixedText<10>& stored, std::int32_t& day_number) {
-    WorkingText working(text);
-    std::int32_t day = 0;
-    std::int32_t month = 0;
-    std::int32_t year = 0;
-    if (CHAR2DAT(working.view(), day, month, year) != 0) bad_date_or_time();
-    working.left_adjust();
-    stored = working.view();
-    day_number = NUMDAYS(1, 1, 1970, day, month, year);
-  }
-
-  void read_time(std::string_view text, FixedText<8>& stored, std::int32_t& seconds) {
-    WorkingText working(text);
-    std::int32_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t secs = 0;
-    if (CHAR2TIM(working.view(), hours, minutes, secs) != 0) bad_date_or_time();
-    working.left_adjust();
-    stored = working.view();
-    seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, secs));
+  // A date and a time as the volume file shows them again: without the
+  // blanks before them, cut to their columns.
+  Moment read_moment_of(std::string_view date, std::string_view time, FixedText<10>& date_shown,
+                        FixedText<8>& time_shown) {
+    WorkingText date_text(date);
+    WorkingText time_text(time);
+    Moment moment;
+    if (read_moment(date_text.view(), time_text.view(), moment) != MomentFault::None) {
+      bad_date_or_time();
+    }
+    date_text.left_adjust();
+    date_shown = date_text.view();
+    time_text.left_adjust();
+    time_shown = time_text.view();
+    return moment;
   }
 
   [[noreturn]] void bad_date_or_time() { fail(" Incorrect date or time on line ", ""); }
