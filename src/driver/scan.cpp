@@ -108,9 +108,20 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   // the group in hand to the start of the table: outside the kernel a
   // group's samples start there.
   void settle() {
-    for (std::int32_t k = 0; k < group_.closed_count; ++k) {
-      const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
-      close(closed.site, closed.start_line, closed.first, closed.count);
+    // The watch, where there is one, sees each group before it is closed:
+    // looked for once a batch, not once a group, as interleaved sites close
+    // a group on every line.
+    if (watch_ != nullptr) {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        watched(closed.site, closed.start_line, closed.first, closed.count);
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
+    } else {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
     }
     group_.closed_count = 0;
     group_written_ = scan::WrittenText(group_.written, group_.written_length);
@@ -230,6 +241,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
 
   void close_group() {
     if (group_.site == scan::NO_SITE) return;
+    if (watch_ != nullptr) watched(group_.site, group_.start_line, group_.first, group_.count);
     close(group_.site, group_.start_line, group_.first, group_.count);
     group_.site = scan::NO_SITE;
   }
@@ -242,10 +254,6 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     ++site.groups;
     site.last_start = start_line;
     const auto from = static_cast<std::size_t>(first);
-    if (watch_ != nullptr) {
-      watch_->closed(site.site, start_line, count, group_.days + from, group_.seconds + from,
-                     group_.flows + from);
-    }
     // A group of one sample cannot fail to integrate, so its results may
     // wait until no later group of its site replaces them: files of
     // interleaved sites then cost one integration per request, not one a
@@ -258,6 +266,14 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       return;
     }
     integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from);
+  }
+
+  // Shows the watch a group about to be closed.
+  [[gnu::noinline]] void watched(std::int32_t number, std::int64_t start_line, std::int32_t first,
+                                 std::int32_t count) const {
+    const auto from = static_cast<std::size_t>(first);
+    watch_->closed(site_order_[static_cast<std::size_t>(number)]->site, start_line, count,
+                   group_.days + from, group_.seconds + from, group_.flows + from);
   }
 
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,

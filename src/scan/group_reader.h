@@ -115,6 +115,9 @@ struct RunState {
   }
   // The line in hand is of another group than the last sample line.
   void other_group() { of_group = false; }
+  // The line at `line` is taken as the next sample of the group in hand,
+  // after the last sample line, itself of the group.
+  void next_of_group(const char* line) { sample = line; }
   // The line at `line` is taken by a run as a sample of the group in hand.
   void took_in_run(const char* line) {
     sample = line;
@@ -209,28 +212,28 @@ class GroupReader {
   // it kept its layout's shape, of the remembered date.
   bool take_sample(const ItemPlaces& layout, int feed, bool& by_shape);
 
-  // The line in hand, the last sample line, the lines taken and the
-  // samples, copied for the loop of a run into locals the compiler keeps in
+  // The line in hand, the run state, the lines taken and the samples,
+  // copied for the loop of a run into locals the compiler keeps in
   // registers (a store of a sample might otherwise be taken to change
   // them). The loop runs in a lambda, so that every way out of it, however
-  // it ends, passes the one write-back after it.
+  // it ends, passes the one write-back after it. The loops of a steady
+  // group (follow_group_of) and of a group no request names (pass_over)
+  // keep their locals so; the shape loop, which calls the group loop, and
+  // the loop of changing separators keep to the members, where the copies
+  // cost more than they save.
   struct Place {
     GroupReader& reader;
     const char* line;
-    const char* last_sample;
+    RunState state;
     std::int64_t lines;
     Samples samples;
     explicit Place(GroupReader& r)
-        : reader(r),
-          line(r.p_),
-          last_sample(r.state_.sample),
-          lines(r.lines_),
-          samples(r.samples_) {}
+        : reader(r), line(r.p_), state(r.state_), lines(r.lines_), samples(r.samples_) {}
     template <class Loop>
-    RunStop run(Loop loop) {
-      const RunStop stop = loop();
+    auto run(Loop loop) {
+      const auto stop = loop();
       reader.p_ = line;
-      reader.state_.sample = last_sample;
+      reader.state_ = state;
       reader.lines_ = lines;
       reader.samples_ = samples;
       return stop;

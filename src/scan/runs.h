@@ -35,25 +35,28 @@ const char* GroupReader<Ops>::pass_over(const char* line_end) {
   // with the same ones has its items where that line had them. (No line's
   // are all 64: it has 32 at most.)
   std::uint64_t passed = ~std::uint64_t{0};
-  for (;;) {
-    // Its first 32 columns, or fewer: no wider than the line.
-    const int length = line_length(p_, line_end);
-    const std::uint64_t head =
-        ~ops_.head_separators(p_) & ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
-    if (head != passed) {
-      if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
-          count_of(head & ~(head << 1)) < 4) {
-        return line_end;
+  Place place(*this);
+  return place.run([&]() -> const char* {
+    for (;;) {
+      // Its first 32 columns, or fewer: no wider than the line.
+      const int length = line_length(place.line, line_end);
+      const std::uint64_t head = ~ops_.head_separators(place.line) &
+                                 ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
+      if (head != passed) {
+        if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
+            count_of(head & ~(head << 1)) < 4) {
+          return line_end;
+        }
+        passed = head;
       }
-      passed = head;
+      // A line past the cut goes to the full reading, which hands it to the
+      // plain one where something is lost there, to be warned of.
+      if (!hand_.id.is_at(place.line) || length > LINE_CUT) return line_end;
+      pass_line(place.line, place.lines, line_end);
+      line_end = feeds_.next();
+      if (line_end == nullptr) return nullptr;
     }
-    // A line past the cut goes to the full reading, which hands it to the
-    // plain one where something is lost there, to be warned of.
-    if (!hand_.id.is_at(p_) || length > LINE_CUT) return line_end;
-    pass_line(p_, lines_, line_end);
-    line_end = feeds_.next();
-    if (line_end == nullptr) return nullptr;
-  }
+  });
 }
 
 // The shape loop starts where the last two sample lines were laid out
@@ -92,7 +95,10 @@ template <bool Padded>
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
   const std::int32_t day = day_;
-  // The time last read: interleaved sites repeat it line after line.
+  // The time last read: interleaved sites repeat it line after line. (0 is
+  // no time's word: its digits are never NUL bytes.) This loop calls
+  // another run and keeps to the reader's members, not a Place: the locals
+  // put back and taken again around that call would cost a steady file.
   std::uint64_t last_time = 0;
   std::int32_t last_seconds = 0;
   while (!samples_.full() && p_ + shape.feed < end_) {
@@ -168,7 +174,7 @@ template <bool Padded>
   Place place(*this);
   return place.run([&] {
     while (!place.samples.full() && place.line + shape.feed < end_) {
-      if (!ops_.same_start(place.line, place.last_sample, shape.head_columns)) {
+      if (!ops_.same_start(place.line, place.state.sample, shape.head_columns)) {
         // Empty lines between the lines of the run, looked for only here,
         // where a line breaks it, so that they cost nothing where there are
         // none.
@@ -180,7 +186,7 @@ template <bool Padded>
       const char* const time = place.line + shape.time_column;
       if (!keeps_shape<Padded>(ops_, time, shape)) return RunStop::OtherShape;
       if (!take_in_shape(ops_, time, shape, day, place.samples)) return RunStop::Other;
-      place.last_sample = place.line;
+      place.state.next_of_group(place.line);
       pass_line(place.line, place.lines, place.line + shape.feed);
     }
     return RunStop::Other;
@@ -226,6 +232,8 @@ template <class Ops>
   const char* last = nullptr;  // the last line taken
   Layouts::Layout* last_layout = nullptr;
   bool alike = false;  // the line before the last had its layout too
+  // Kept in the reader's members, not in a Place: this loop calls no other
+  // run, and the compiler keeps it shorter so.
   while (!samples_.full() && !alike) {
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - p_ >= 64) break;
