@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/shown.h"
+
 namespace teklind {
 
 // Standing for standard input (as an input file) or standard output (as the
@@ -66,9 +68,5 @@ struct CommandLine {
 // The factor of a time unit as the user writes it (s, m, h or d, lower
 // case): how many of that unit a day holds. None for any other text.
 [[nodiscard]] std::optional<std::int32_t> unit_factor(std::string_view unit);
-
-// An argument fit for a one-line report: control characters would break
-// the line or move the cursor, so they are shown as '?'.
-[[nodiscard]] std::string shown_argument(std::string_view arg);
 
 }  // namespace teklind

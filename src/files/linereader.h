@@ -56,12 +56,7 @@ class LineReader {
       const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
       if (lf != nullptr) {
         const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-        std::size_t len = stop - pos_;
-        if (len > 0 && base[stop - 1] == '\r') --len;
-        cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
-        line = std::string_view(base + pos_, len < keep ? len : keep);
-        pos_ = stop + 1;
-        return true;
+        return hand_out(stop, stop + 1, keep, line);
       }
     }
     return next_slow(line, keep);
@@ -110,6 +105,18 @@ class LineReader {
  private:
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
+  // Hands out the line from pos_ to `stop`, where its line feed stands or
+  // the input ends, without a CR just before `stop`, cut to `keep`
+  // characters; reading goes on from `next`. Returns true.
+  bool hand_out(std::size_t stop, std::size_t next, std::size_t keep, std::string_view& line) {
+    const char* const base = buffer_.get();
+    std::size_t len = stop - pos_;
+    if (len > 0 && base[stop - 1] == '\r') --len;
+    cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
+    line = std::string_view(base + pos_, len < keep ? len : keep);
+    pos_ = next;
+    return true;
+  }
   bool fill();  // false at the end of the input
   void clear_slack();
   void skip_byte_order_mark();
@@ -119,8 +126,10 @@ class LineReader {
   // blanks; keeps `keep` for the warning. Runs only for a line that is cut.
   bool cut_short(const char* at, std::size_t count, std::size_t keep);
   void warn_cut(std::int64_t line_number) const;
-  // Looks at the start of the input, once, for lines that end in CR alone.
-  void check_line_ends() const;
+  // Looks at the bytes read from `from` to the end for lines that end in
+  // CR alone, and warns of the first.
+  void check_line_ends(std::size_t from);
+  void tell_lone_cr();
 
   int fd_ = -1;
   bool owns_fd_ = false;
@@ -137,6 +146,8 @@ class LineReader {
   std::size_t end_ = 0;
   std::string long_line_;      // the kept head of a line longer than the buffer
   bool mark_checked_ = false;  // the start has been looked at for a byte-order mark
+  bool cr_pending_ = false;    // the last byte looked at was a CR
+  bool lone_cr_told_ = false;  // a line ending in CR alone was warned of
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_when_opened_;  // plain files only
   ReadObserver* observer_ = nullptr;
