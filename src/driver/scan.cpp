@@ -28,6 +28,8 @@ namespace teklind {
 namespace {
 
 static_assert(scan::LINE_CUT == LINE_LENGTH, "the kernels cut a line where the plain reading does");
+static_assert(LineReader::SLACK >= scan::READ_PAST_END,
+              "the read buffer keeps readable what the kernels read past its end");
 
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;
@@ -36,11 +38,16 @@ void warn(const std::string& text) { console_warning(text); }
 
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 
-class SiteSampleScan final : private scan::GroupRules {
+class SiteSampleScan final : private scan::GroupRules, private LineTakers {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
-                 std::optional<scan::Kernel> kernel, SettledGroups* settled)
-      : name_(name), factor_(factor), table_(table), kernel_(kernel), settled_(settled) {
+                 std::optional<scan::Kernel> kernel, SettledGroups* settled, GroupWatch* watch)
+      : name_(name),
+        factor_(factor),
+        table_(table),
+        kernel_(kernel),
+        settled_(settled),
+        watch_(watch) {
     if (kernel_ && !scan::runs_here(*kernel_)) REPORT_CALL_ERROR("scan_site_sample_file");
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
@@ -65,18 +72,7 @@ class SiteSampleScan final : private scan::GroupRules {
   }
 
   void scan(LineReader& reader) {
-    std::int64_t line = 0;
-    std::string_view text;
-    for (;;) {
-      if (kernel_ && --plain_turns_ < 0) take_plain_lines(reader, line);
-      if (!reader.next(text, LINE_LENGTH)) break;
-      ++line;
-      reader.warn_if_cut(line);
-      if (trimmed_length(text) == 0) continue;
-      line_buffer = text;
-      line_ = line;
-      take_line();
-    }
+    take_lines_by_turns(reader, kernel_, group_, *kernel_memory_, *this);
     close_group();
     for (Site* site : site_order_) {
       if (site->single_pending)
@@ -101,22 +97,11 @@ class SiteSampleScan final : private scan::GroupRules {
     double single_flow = 0;
   };
 
-  // Lets the kernel take the lines it can from the read buffer, up to the
-  // first line for the plain reading; the group rules decide for it where
-  // a line's identifier is written otherwise than the group's.
-  void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    group_.lines_before = line;
-    const scan::Reading reading =
-        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *kernel_memory_);
-    settle();
-    line += reading.lines;
-    reader.advance_to(reading.at);
-    // Where the kernel takes nothing, lines of a form it hands on follow one
-    // another: the next ones go the plain way without asking it, up to 63
-    // when it keeps taking nothing, so that such a file costs little more
-    // than the plain reading alone.
-    kernel_misses_ = reading.lines > 0 ? 0 : std::min(2 * kernel_misses_ + 1, 63);
-    plain_turns_ = kernel_misses_;
+  void kernel_read(const char*, const scan::Reading&, std::int64_t) override { settle(); }
+  void plain_line(std::string_view text, std::int64_t line) override {
+    line_buffer = text;
+    line_ = line;
+    take_line();
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
@@ -128,9 +113,20 @@ class SiteSampleScan final : private scan::GroupRules {
   // the group in hand to the start of the table: outside the kernel a
   // group's samples start there.
   void settle() {
-    for (std::int32_t k = 0; k < group_.closed_count; ++k) {
-      const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
-      close(closed.site, closed.start_line, closed.first, closed.count);
+    // The watch, where there is one, sees each group before it is closed:
+    // looked for once a batch, not once a group, as interleaved sites close
+    // a group on every line.
+    if (watch_ != nullptr) {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        watched(closed.site, closed.start_line, closed.first, closed.count);
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
+    } else {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
     }
     group_.closed_count = 0;
     group_written_ = scan::WrittenText(group_.written, group_.written_length);
@@ -250,6 +246,7 @@ class SiteSampleScan final : private scan::GroupRules {
 
   void close_group() {
     if (group_.site == scan::NO_SITE) return;
+    if (watch_ != nullptr) watched(group_.site, group_.start_line, group_.first, group_.count);
     close(group_.site, group_.start_line, group_.first, group_.count);
     group_.site = scan::NO_SITE;
   }
@@ -274,6 +271,14 @@ class SiteSampleScan final : private scan::GroupRules {
       return;
     }
     integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from);
+  }
+
+  // Shows the watch a group about to be closed.
+  [[gnu::noinline]] void watched(std::int32_t number, std::int64_t start_line, std::int32_t first,
+                                 std::int32_t count) const {
+    const auto from = static_cast<std::size_t>(first);
+    watch_->closed(site_order_[static_cast<std::size_t>(number)]->site, start_line, count,
+                   group_.days + from, group_.seconds + from, group_.flows + from);
   }
 
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
@@ -328,6 +333,7 @@ class SiteSampleScan final : private scan::GroupRules {
   RequestTable& table_;
   std::optional<scan::Kernel> kernel_;  // none: every line the plain way
   SettledGroups* settled_;
+  GroupWatch* watch_;
   std::unordered_map<std::string, Site> sites_;
   std::vector<Site*> site_order_;  // in the order the dates file first names them
 
@@ -337,8 +343,6 @@ class SiteSampleScan final : private scan::GroupRules {
   // for the stack, and are made by the kernel.
   std::unique_ptr<scan::KernelMemory> kernel_memory_{new scan::KernelMemory};
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
-  std::int32_t kernel_misses_ = 0;                // readings running that took no line
-  std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next
   std::int64_t line_ = 0;
   scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
@@ -346,10 +350,43 @@ class SiteSampleScan final : private scan::GroupRules {
 
 }  // namespace
 
+void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel, scan::Group& group,
+                         scan::KernelMemory& memory, LineTakers& takers) {
+  std::int64_t line = 0;
+  // Where the kernel takes nothing, lines of a form it hands on follow one
+  // another: the next ones go the plain way without asking it, up to 63
+  // when it keeps taking nothing, so that such a file costs little more
+  // than the plain reading alone.
+  std::int32_t kernel_misses = 0;  // readings running that took no line
+  std::int32_t plain_turns = 0;    // lines still to read the plain way before the next
+  std::string_view text;
+  for (;;) {
+    if (kernel && --plain_turns < 0) {
+      // The kernel takes the lines it can, up to the first line for the
+      // plain reading; the group rules decide for it where a line's
+      // identifier is written otherwise than the group's.
+      const char* const from = reader.cursor();
+      group.lines_before = line;
+      const scan::Reading reading = scan::read_lines(*kernel, from, reader.limit(), group, memory);
+      takers.kernel_read(from, reading, line);
+      line += reading.lines;
+      reader.advance_to(reading.next);
+      kernel_misses = reading.lines > 0 ? 0 : std::min(2 * kernel_misses + 1, 63);
+      plain_turns = kernel_misses;
+    }
+    if (!reader.next(text, LINE_LENGTH)) break;
+    ++line;
+    reader.warn_if_cut(line);
+    if (trimmed_length(text) == 0) continue;
+    takers.plain_line(text, line);
+  }
+}
+
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
-                           std::optional<scan::Kernel> kernel, SettledGroups* settled) {
-  SiteSampleScan(name, factor, table, samples, kernel, settled).scan(slot_reader(slot));
+                           std::optional<scan::Kernel> kernel, SettledGroups* settled,
+                           GroupWatch* watch) {
+  SiteSampleScan(name, factor, table, samples, kernel, settled, watch).scan(slot_reader(slot));
 }
 
 }  // namespace teklind
