@@ -11,7 +11,20 @@ namespace teklind {
 
 namespace {
 
-enum class Option { unit, dates, output, date_order, help, version };
+enum class Option {
+  unit,
+  dates,
+  output,
+  date_order,
+  form,
+  zone,
+  flow_column,
+  time_column,
+  site_column,
+  site,
+  help,
+  version
+};
 
 struct KnownOption {
   std::string_view long_name;
@@ -21,9 +34,18 @@ struct KnownOption {
 };
 
 constexpr KnownOption OPTIONS[] = {
-    {"unit", 'u', true, Option::unit},     {"dates", 'd', true, Option::dates},
-    {"output", 'o', true, Option::output}, {"date-order", 0, true, Option::date_order},
-    {"help", 'h', false, Option::help},    {"version", 0, false, Option::version},
+    {"unit", 'u', true, Option::unit},
+    {"dates", 'd', true, Option::dates},
+    {"output", 'o', true, Option::output},
+    {"date-order", 0, true, Option::date_order},
+    {"form", 0, true, Option::form},
+    {"zone", 0, true, Option::zone},
+    {"flow-column", 0, true, Option::flow_column},
+    {"time-column", 0, true, Option::time_column},
+    {"site-column", 0, true, Option::site_column},
+    {"site", 0, true, Option::site},
+    {"help", 'h', false, Option::help},
+    {"version", 0, false, Option::version},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -168,6 +190,21 @@ class Reader {
       case Option::output:
         if (!first_time(output_given_, shown_name)) return;
         return file_name(result_.answers.volume_file, value, shown_name);
+      case Option::form:
+        return download_answer(result_.answers.download.form, value, shown_name,
+                               form_problem(value));
+      case Option::zone:
+        return download_answer(result_.answers.download.zone, value, shown_name,
+                               zone_problem(value));
+      case Option::flow_column:
+        return download_answer(result_.answers.download.flow_column, value, shown_name, {});
+      case Option::time_column:
+        return download_answer(result_.answers.download.time_column, value, shown_name, {});
+      case Option::site_column:
+        return download_answer(result_.answers.download.site_column, value, shown_name, {});
+      case Option::site:
+        return download_answer(result_.answers.download.site, value, shown_name,
+                               site_problem(value));
     }
   }
 
@@ -199,6 +236,15 @@ class Reader {
     } else {
       fault("date order " + quoted(value) + " is neither dmy nor mdy");
     }
+  }
+
+  // How to read a download: each given once, and never empty.
+  void download_answer(std::string& answer, std::string_view value, const std::string& shown_name,
+                       const std::string& problem) {
+    if (!answer.empty()) return fault("option " + shown_name + " given more than once");
+    if (value.empty()) return fault("option " + shown_name + " needs a value");
+    if (!problem.empty()) return fault(shown_name + " " + quoted(value) + " " + problem);
+    answer = value;
   }
 
   void file_name(std::string& name, std::string_view value, const std::string& shown_name) {

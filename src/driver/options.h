@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/agency.h"
+
 namespace teklind {
 
 // Standing for standard input (as an input file) or standard output (as the
@@ -33,6 +35,7 @@ struct ScriptedAnswers {
   std::string dates_file;
   std::string volume_file;
   std::int32_t date_order = 0;  // 0: as settings.fig says
+  DownloadAnswers download;     // how to read a download
 };
 
 struct CommandLine {

@@ -20,6 +20,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/syntax.h"
 #include "timevol/readrosl.h"
 #include "timevol/volint.h"
 
@@ -77,6 +78,23 @@ class SiteSampleScan final : private scan::GroupRules {
       line_ = line;
       take_line();
     }
+    finish();
+  }
+
+  void scan_download(download::SampleReader& reader, const std::optional<Zone>& zone) {
+    download::Sample sample;
+    while (reader.next(sample)) take_downloaded(sample, zone);
+    if (const std::optional<download::Fault>& fault = reader.fault()) {
+      line_ = fault->line;
+      compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": ",
+                       fault->what, "."});
+      error_end();
+    }
+    finish();
+  }
+
+ private:
+  void finish() {
     close_group();
     for (Site* site : site_order_) {
       if (site->single_pending)
@@ -85,7 +103,29 @@ class SiteSampleScan final : private scan::GroupRules {
     closing_warnings();
   }
 
- private:
+  // A sample of a download, to the same group rules as a plain line; its
+  // moment moved onto the run's clock.
+  void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
+    line_ = sample.line;
+    char written[16] = {};
+    const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
+    identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
+    if (group_.site == scan::NO_SITE || !sample.usable) return;
+    if (group_.count == MAXSAMP) {
+      compose_message({" Too many samples for site ", group_site().trimmed(),
+                       ". Increase MAXSAMP and re-compile program."});
+      error_end();
+    }
+    Moment moment = sample.moment;
+    if (zone && sample.zone) moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    const auto c = static_cast<std::size_t>(group_.count);
+    group_.days[c] = moment.day;
+    group_.seconds[c] = moment.seconds;
+    group_.flows[c] = sample.flow;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
   // A site named by requests, and the groups of it seen so far.
   struct Site {
     SiteId site;
@@ -235,6 +275,11 @@ class SiteSampleScan final : private scan::GroupRules {
       plain_end();
     }
     if (item_count == 5) return;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
+  void warn_if_back_in_time(std::size_t c) {
     if (c > 0 &&
         (group_.days[c] < group_.days[c - 1] ||
          (group_.days[c] == group_.days[c - 1] && group_.seconds[c] < group_.seconds[c - 1]))) {
@@ -245,7 +290,6 @@ class SiteSampleScan final : private scan::GroupRules {
              " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
       }
     }
-    ++group_.count;
   }
 
   void close_group() {
@@ -343,6 +387,12 @@ class SiteSampleScan final : private scan::GroupRules {
 };
 
 }  // namespace
+
+void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+                             RequestTable& table, SampleTable& samples,
+                             const std::optional<Zone>& zone) {
+  SiteSampleScan(name, factor, table, samples, std::nullopt).scan_download(reader, zone);
+}
 
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,

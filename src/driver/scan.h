@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "download/samples.h"
 #include "driver/tables.h"
 #include "files/openin.h"
 #include "scan/kernel.h"
@@ -20,5 +21,13 @@ namespace teklind {
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
                            std::optional<scan::Kernel> kernel = scan::chosen_kernel());
+
+// Reads the samples of a download into the same groups and requests, on
+// the run's clock: a sample written in another zone is moved into `zone`,
+// one written with none is taken as written. A fault of the reader ends the
+// run with a message naming the line and the file.
+void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+                             RequestTable& table, SampleTable& samples,
+                             const std::optional<Zone>& zone);
 
 }  // namespace teklind

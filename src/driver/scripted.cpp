@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/agency.h"
 #include "driver/datesfile.h"
 #include "driver/progress.h"
 #include "driver/scan.h"
@@ -120,11 +121,8 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
              files.dates_name, files.dates_slot);
   open_volume(answers.volume_file, files.volume_name, files.volume_slot);
 
-  read_dates_file(files.dates_slot, files.dates_name, requests);
-  {
-    const ScanProgressShown progress(slot_reader(files.site_slot), files.site_name.trimmed());
-    scan_site_sample_file(files.site_slot, files.site_name, answers.factor, requests, samples);
-  }
+  read_dates_and_samples(files.site_slot, files.site_name, files.dates_slot, files.dates_name,
+                         answers.factor, requests, samples, answers.download);
   write_volume_file(files.volume_slot, requests);
 }
 

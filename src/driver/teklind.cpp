@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/agency.h"
 #include "driver/arguments.h"
 #include "driver/datesfile.h"
 #include "driver/dialogue.h"
@@ -102,11 +103,8 @@ void run(RequestTable& requests, SampleTable& samples) {
   read_settings();
   dialogue(state);
 
-  read_dates_file(state.dates_slot, state.dates_name, requests);
-  {
-    const ScanProgressShown progress(slot_reader(state.site_slot), state.site_name.trimmed());
-    scan_site_sample_file(state.site_slot, state.site_name, state.factor, requests, samples);
-  }
+  read_dates_and_samples(state.site_slot, state.site_name, state.dates_slot, state.dates_name,
+                         state.factor, requests, samples, {});
   write_volume_file(state.volume_slot, requests);
 
   compose_message({" - file ", state.volume_name.trimmed(), " written ok."});

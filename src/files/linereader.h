@@ -93,6 +93,13 @@ class LineReader {
   // Hands out every byte before `p`, a place from cursor() to limit().
   void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.get()); }
 
+  // The bytes not yet handed out, read on until they hold `lines` line
+  // feeds, the buffer is full or the input ends; nothing is handed out. A
+  // look at a file's first lines before they are read, to tell its form.
+  std::string_view look_ahead(std::size_t lines);
+  // Whether the input has ended: what look_ahead() shows is all there is.
+  bool ended() const { return eof_; }
+
   void describe(std::string what) { what_ = std::move(what); }
   int fd() const { return fd_; }
 

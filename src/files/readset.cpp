@@ -36,6 +36,18 @@ std::int32_t classify(std::string_view value) {
   return 0;
 }
 
+// The download key a settings line names, whole: none for any other key.
+std::string* download_key(std::string_view key) {
+  key = trim_trailing(key);
+  if (key == "form") return &download_keys.form;
+  if (key == "zone") return &download_keys.zone;
+  if (key == "flow_column") return &download_keys.flow_column;
+  if (key == "time_column") return &download_keys.time_column;
+  if (key == "site_column") return &download_keys.site_column;
+  if (key == "site") return &download_keys.site;
+  return nullptr;
+}
+
 std::string order_words(std::int32_t order) {
   return order == DAY_FIRST ? "day first" : "month first";
 }
@@ -56,6 +68,7 @@ void tell_read_failure(const RunEnd& end) {
 std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
   bad_format = 0;
   date_order = 0;
+  download_keys = {};
   const std::int32_t slot = FIND_FREE_SLOT();
   // A directory named settings.fig opens but cannot be read: that is a read
   // error, not a missing file.
@@ -77,6 +90,10 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
       const std::size_t equals = line.find('=');
       if (equals == std::string_view::npos || equals == 0) continue;
       const std::string_view key = field(line.substr(0, equals));
+      if (std::string* value = download_key(key)) {
+        value->assign(trim_trailing(field(line.substr(equals + 1))));
+        continue;
+      }
       if (key.substr(0, std::min<std::size_t>(key.size(), 4)) != "date") continue;
       const std::int32_t order = classify(field(line.substr(equals + 1)));
       if (order == 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/runend.h"
@@ -11,10 +12,23 @@ namespace teklind {
 inline constexpr std::int32_t SETTINGS_NOT_FOUND = 1;
 inline constexpr std::int32_t SETTINGS_READ_ERROR = 2;
 
+// The keys of settings.fig that say how to read downloads, each named as
+// the option it stands for (flow_column for --flow-column); their values in
+// lower case, as the file is read, and empty where the file has none.
+struct DownloadKeys {
+  std::string form;
+  std::string zone;
+  std::string flow_column;
+  std::string time_column;
+  std::string site_column;
+  std::string site;
+};
+inline DownloadKeys download_keys;
+
 // Reads settings.fig in the current directory and sets date_order from its
-// date lines. Returns 0 when the file was read to its end, 1 when it cannot
-// be opened, 2 when reading it failed. bad_format becomes 1 when a date line
-// holds a value that is neither day first nor month first.
+// date lines, and download_keys from theirs. Returns 0 when the file was read to its end, 1 when it
+// cannot be opened, 2 when reading it failed. bad_format becomes 1 when a date line holds a value
+// that is neither day first nor month first.
 [[nodiscard]] std::int32_t READ_SETTINGS(std::int32_t& bad_format);
 
 // For the settings files, whose faults the program's messages do not word

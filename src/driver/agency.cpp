@@ -1,0 +1,123 @@
+#include "driver/agency.h"
+
+#include <string>
+
+#include "driver/datesfile.h"
+#include "driver/progress.h"
+#include "driver/scan.h"
+#include "files/console.h"
+#include "files/readset.h"
+#include "files/slots.h"
+#include "files/writmess.h"
+#include "text/runend.h"
+#include "text/syntax.h"
+
+namespace teklind {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = lower(c);
+  return result;
+}
+
+// The option's value where given, else the settings.fig key's.
+const std::string& answer(const std::string& option, const std::string& key) {
+  return option.empty() ? key : option;
+}
+
+// A settings.fig value that is not fit ends the run as a bad date format does.
+void check_key(std::string_view key, std::string_view value, const std::string& problem) {
+  if (problem.empty()) return;
+  compose_message(
+      {" Cannot read ", key, " from settings file settings.fig: ", value, " ", problem, "."});
+  error_end();
+}
+
+// The zone of the first sample of the head that carries one: its standard
+// time where it is a code. The head's last line may be cut short, and is
+// left out unless the head is the whole file.
+std::optional<Zone> first_zone(std::string_view head, bool whole, const SiteForm& form) {
+  if (!whole) head = head.substr(0, head.rfind('\n') + 1);
+  const auto lines = LineReader::from_text(head, "the first lines");
+  const auto reader = download::make_reader(form.form, *lines, form.choices);
+  download::Sample sample;
+  while (reader->next(sample)) {
+    if (sample.zone) return standard_time(*sample.zone);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string form_problem(std::string_view value) {
+  const std::string form = lowered(value);
+  if (form == "auto" || download::form_named(form)) return {};
+  return "is none of auto, native, rdb and delimited";
+}
+
+std::string zone_problem(std::string_view value) {
+  if (read_zone(value)) return {};
+  return "is none of UTC, +hh:mm and the zone codes (EST, MDT, ...)";
+}
+
+std::string site_problem(std::string_view value) {
+  if (value.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID)) {
+    return "is longer than " + std::to_string(syntax::LONGEST_SITE_ID) + " characters";
+  }
+  if (value.find_first_of(" ,\t") != std::string_view::npos) return "holds a blank or a comma";
+  return {};
+}
+
+SiteForm settle_site_form(std::int32_t slot, const DownloadAnswers& options) {
+  const DownloadKeys& keys = download_keys;
+  // Options are checked where they are read; the keys here, once.
+  if (options.form.empty()) check_key("form", keys.form, form_problem(keys.form));
+  if (options.zone.empty()) check_key("zone", keys.zone, zone_problem(keys.zone));
+  if (options.site.empty()) check_key("site", keys.site, site_problem(keys.site));
+
+  SiteForm form;
+  form.choices.flow_column = answer(options.flow_column, keys.flow_column);
+  form.choices.time_column = answer(options.time_column, keys.time_column);
+  form.choices.site_column = answer(options.site_column, keys.site_column);
+  form.choices.site = answer(options.site, keys.site);
+  const std::string named_zone = answer(options.zone, keys.zone);
+  if (!named_zone.empty()) form.zone = read_zone(named_zone);
+
+  // An RDB header of many sites runs to a few hundred comment lines.
+  constexpr std::size_t LINES_LOOKED_AT = 1000;
+  LineReader& reader = slot_reader(slot);
+  const std::string_view head = reader.look_ahead(LINES_LOOKED_AT);
+  const std::string named_form = lowered(answer(options.form, keys.form));
+  if (named_form.empty() || named_form == "auto") {
+    form.form = download::recognise(head, form.choices.time_column);
+  } else {
+    form.form = *download::form_named(named_form);
+  }
+  if (form.form != download::Form::native && !form.zone) {
+    form.zone = first_zone(head, reader.ended(), form);
+  }
+  if (form.zone) console_info("times are read and written in " + zone_text(*form.zone));
+  return form;
+}
+
+void read_dates_and_samples(std::int32_t site_slot, const FileName& site_name,
+                            std::int32_t dates_slot, const FileName& dates_name, double factor,
+                            RequestTable& requests, SampleTable& samples,
+                            const DownloadAnswers& options) {
+  const SiteForm form = settle_site_form(site_slot, options);
+  read_dates_file(dates_slot, dates_name, requests, form.zone);
+  LineReader& reader = slot_reader(site_slot);
+  const ScanProgressShown progress(reader, site_name.trimmed());
+  if (form.form == download::Form::native) {
+    scan_site_sample_file(site_slot, site_name, factor, requests, samples);
+    return;
+  }
+  const auto samples_read = download::make_reader(form.form, reader, form.choices);
+  scan_downloaded_samples(*samples_read, site_name, factor, requests, samples, form.zone);
+}
+
+}  // namespace teklind

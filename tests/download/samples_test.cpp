@@ -1,0 +1,49 @@
+#include "download/samples.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace teklind::download {
+namespace {
+
+TEST(Recognise, FormFromTheFirstLines) {
+  struct Case {
+    std::string head;
+    Form form;
+  };
+  const Case cases[] = {
+      // native files read as today, whatever their site is called
+      {"B12 01/03/2001 06:00:00 1.5\n", Form::native},
+      {"B12,01/03/2001,06:00:00,1.5\r\n", Form::native},
+      {"DATE 01/03/2001 06:00:00 1.5\n", Form::native},
+      {"time,01/03/2001,06:00:00,1.5\n", Form::native},
+      {"\n\nB12 01/03/2001 06:00:00 1.5 x\n", Form::native},
+      {"", Form::native},
+      {"site value\n", Form::native},  // no separator: not a header row
+      // RDB, with and without comments
+      {"# comment\n#\nagency_cd\tsite_no\tdatetime\n5s\t15s\t20d\nUSGS\t1\t2016-05-09 00:00\n",
+       Form::rdb},
+      {"agency_cd\tsite_no\tdatetime\r\n5s\t15s\t20d\r\n", Form::rdb},
+      // delimited with a header row
+      {"Timestamp;Value;Quality\n2023-11-16T12:00:00.000+12:00;0.0;GOOD\n", Form::delimited},
+      {"ID,Date,Value\n08MF005,2025-10-21T00:00:00Z,1.5\n", Form::delimited},
+      {"\"site\",\"dateTime\",\"value\"\n", Form::delimited},
+      {"# from the agency\nstation\tdatetime\tvalue\n1\t2016-05-09 00:00\t3\n", Form::delimited},
+      {"#Timestamp,Value\n2023-11-16T12:00:00Z,1\n", Form::delimited},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recognise(c.head), c.form) << c.head;
+  // A time column the user names makes a header of a row of other names.
+  EXPECT_EQ(recognise("when,flow\n"), Form::native);
+  EXPECT_EQ(recognise("when,flow\n", "when"), Form::delimited);
+}
+
+TEST(FormNamed, NamesReadBack) {
+  for (const Form form : {Form::native, Form::rdb, Form::delimited}) {
+    EXPECT_EQ(form_named(form_name(form)), form);
+  }
+  EXPECT_FALSE(form_named("csv"));
+}
+
+}  // namespace
+}  // namespace teklind::download
