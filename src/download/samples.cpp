@@ -44,6 +44,28 @@ bool holds_native_time(std::string_view line) {
   return false;
 }
 
+// A row of names: split at its separator into two or more fields, each a
+// name with a letter in it and none a number. No line of today's form is
+// such a row, since a sample has a date, a time and a flow.
+bool is_header_row(std::string_view line) {
+  const char separator = header_separator(line);
+  if (separator == '\0') return false;
+  std::size_t fields = 0;
+  for (std::size_t start = 0; start <= line.size(); ++fields) {
+    std::size_t stop = line.find(separator, start);
+    if (stop == std::string_view::npos) stop = line.size();
+    const std::string_view field = line.substr(start, stop - start);
+    bool letter = false;
+    for (const char c : field) {
+      if (c >= '0' && c <= '9') return false;
+      letter = letter || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+    if (!letter) return false;
+    start = stop + 1;
+  }
+  return fields >= 2;
+}
+
 }  // namespace
 
 std::optional<Form> form_named(std::string_view name) {
@@ -81,9 +103,8 @@ Form recognise(std::string_view head, std::string_view time_column) {
   }
   // Today's native files never start with a comment: a '#' marks a download.
   if (first > 0) return Form::delimited;
-  if (!holds_native_time(lines[0]) && names_time_column(lines[0], time_column)) {
-    return Form::delimited;
-  }
+  if (holds_native_time(lines[0])) return Form::native;
+  if (names_time_column(lines[0], time_column) || is_header_row(lines[0])) return Form::delimited;
   return Form::native;
 }
 

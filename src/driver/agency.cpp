@@ -31,7 +31,7 @@ const std::string& answer(const std::string& option, const std::string& key) {
 
 // A settings.fig value that is not fit ends the run as a bad date format does.
 void check_key(std::string_view key, std::string_view value, const std::string& problem) {
-  if (problem.empty()) return;
+  if (value.empty() || problem.empty()) return;
   compose_message(
       {" Cannot read ", key, " from settings file settings.fig: ", value, " ", problem, "."});
   error_end();
@@ -100,7 +100,6 @@ SiteForm settle_site_form(std::int32_t slot, const DownloadAnswers& options) {
   if (form.form != download::Form::native && !form.zone) {
     form.zone = first_zone(head, reader.ended(), form);
   }
-  if (form.zone) console_info("times are read and written in " + zone_text(*form.zone));
   return form;
 }
 
@@ -114,10 +113,13 @@ void read_dates_and_samples(std::int32_t site_slot, const FileName& site_name,
   const ScanProgressShown progress(reader, site_name.trimmed());
   if (form.form == download::Form::native) {
     scan_site_sample_file(site_slot, site_name, factor, requests, samples);
-    return;
+  } else {
+    const auto samples_read = download::make_reader(form.form, reader, form.choices);
+    scan_downloaded_samples(*samples_read, site_name, factor, requests, samples, form.zone);
   }
-  const auto samples_read = download::make_reader(form.form, reader, form.choices);
-  scan_downloaded_samples(*samples_read, site_name, factor, requests, samples, form.zone);
+  // Told once the files are read, so that a fault in them is the one line
+  // a failed run leaves on standard error.
+  if (form.zone) console_info("times are read and written in " + zone_text(*form.zone));
 }
 
 }  // namespace teklind

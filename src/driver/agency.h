@@ -48,7 +48,8 @@ struct SiteForm {
 
 // The two input files read and the volumes calculated: the form of the
 // site sample file and the zone settled, the dates file read on that zone,
-// then the samples of the download or the lines of today's form scanned.
+// then the samples of the download or the lines of today's form scanned;
+// the run's zone, where it has one, told on standard error.
 void read_dates_and_samples(std::int32_t site_slot, const FileName& site_name,
                             std::int32_t dates_slot, const FileName& dates_name, double factor,
                             RequestTable& requests, SampleTable& samples,

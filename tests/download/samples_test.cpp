@@ -34,8 +34,12 @@ TEST(Recognise, FormFromTheFirstLines) {
   };
   for (const Case& c : cases) EXPECT_EQ(recognise(c.head), c.form) << c.head;
   // A time column the user names makes a header of a row of other names.
-  EXPECT_EQ(recognise("when,flow\n"), Form::native);
-  EXPECT_EQ(recognise("when,flow\n", "when"), Form::delimited);
+  EXPECT_EQ(recognise("when,01_00060\n"), Form::native);
+  EXPECT_EQ(recognise("when,01_00060\n", "when"), Form::delimited);
+  // A row of names only is a header row, whose reader then says which
+  // column it misses.
+  EXPECT_EQ(recognise("site,when,value\n"), Form::delimited);
+  EXPECT_EQ(recognise("site,when,1.5\n"), Form::native);
 }
 
 TEST(FormNamed, NamesReadBack) {
