@@ -1,7 +1,7 @@
 #include "driver/dialogue.h"
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "driver/options.h"
@@ -21,17 +21,17 @@ namespace {
 constexpr std::string_view SITE_PROMPT_WHAT = "the site sample file prompt";
 
 // The site sample prompt, in the form with a default while site_name holds
-// one. Returns once the file is open on state.site_slot.
-void ask_site_sample_file(RunState& state) {
+// one. Returns once the file is open on answers.site_slot.
+void ask_site_sample_file(Answers& answers) {
   FileName reply;
   FileName name;
   std::string_view typed;  // the reply as read, before the cut at 120 characters
   for (;;) {
     if (message_count == 5) plain_end();
-    const bool with_default = !state.site_name.blank();
+    const bool with_default = !answers.site_name.blank();
     if (with_default) {
       console_prompt(std::string(" Enter name of site sample file [") +
-                         std::string(state.site_name.trimmed()) + "]: ",
+                         std::string(answers.site_name.trimmed()) + "]: ",
                      Completion::file_names);
       typed = read_reply(SITE_PROMPT_WHAT);
       reply.assign(typed);
@@ -46,7 +46,7 @@ void ask_site_sample_file(RunState& state) {
       if (is_escape_reply(reply.view())) plain_end();
     }
     if (with_default && reply.blank()) {
-      name = state.site_name;
+      name = answers.site_name;
     } else {
       std::int32_t last = static_cast<std::int32_t>(reply.length());
       if (GETFILE(reply.view(), name, 1, last) != 0) continue;
@@ -57,29 +57,29 @@ void ask_site_sample_file(RunState& state) {
     const std::int32_t slot = FIND_FREE_SLOT();
     if (!cut &&
         open_input_slot(slot, name.trimmed(), "site sample file " + std::string(name.trimmed()))) {
-      state.site_slot = slot;
-      state.site_name = name;
+      answers.site_slot = slot;
+      answers.site_name = name;
       return;
     }
     if (!cut) tell_open_failure(name.view());
     compose_message({" Cannot open file ", name.trimmed(), "  - try again."});
     WRITE_MESSAGE({.increment = 1});
     // A default that cannot be opened is not offered again.
-    if (name == state.site_name) state.site_name.clear();
+    if (name == answers.site_name) answers.site_name.clear();
   }
 }
 
 // The time-unit prompt. Returns false when the user escaped back to the site
 // sample prompt (the site sample file is then closed).
-bool ask_time_unit(RunState& state) {
+bool ask_time_unit(Answers& answers) {
   for (;;) {
     console_prompt(" Enter time units used for flow in this file [s/m/h/d]: ");
     FixedText<2> unit;
     console_reply(unit, "the time-unit prompt");
     if (is_escape_reply(unit.view())) {
-      close_slot(state.site_slot);
+      close_slot(answers.site_slot);
       console_empty_line();
-      state.site_name.clear();
+      answers.site_name.clear();
       message_count = 0;
       return false;
     }
@@ -88,7 +88,7 @@ bool ask_time_unit(RunState& state) {
     // One letter, the rest of the reply blank.
     const std::optional<std::int32_t> factor = unit_factor(unit.trimmed());
     if (!factor) continue;
-    state.factor = *factor;
+    answers.factor = *factor;
     console_empty_line();
     return true;
   }
@@ -98,21 +98,21 @@ enum class Step { SiteSample, TimeUnit, DatesFile, VolumeFile, Processing };
 
 }  // namespace
 
-void dialogue(RunState& state) {
+void dialogue(Answers& answers) {
   message_count = 0;
   Step step = Step::SiteSample;
   while (step != Step::Processing) {
     switch (step) {
       case Step::SiteSample:
-        ask_site_sample_file(state);
+        ask_site_sample_file(answers);
         step = Step::TimeUnit;
         break;
       case Step::TimeUnit:
-        step = ask_time_unit(state) ? Step::DatesFile : Step::SiteSample;
+        step = ask_time_unit(answers) ? Step::DatesFile : Step::SiteSample;
         break;
       case Step::DatesFile:
-        if (OPEN_INPUT_FILE(" Enter name of dates file: ", state.dates_name, state.dates_slot) !=
-            0) {
+        if (OPEN_INPUT_FILE(" Enter name of dates file: ", answers.dates_name,
+                            answers.dates_slot) != 0) {
           plain_end();
         }
         if (escape_flag != 0) {
@@ -120,20 +120,20 @@ void dialogue(RunState& state) {
           console_empty_line();
           step = Step::TimeUnit;
         } else {
-          slot_reader(state.dates_slot)
-              .describe("dates file " + std::string(state.dates_name.trimmed()));
+          slot_reader(answers.dates_slot)
+              .describe("dates file " + std::string(answers.dates_name.trimmed()));
           console_empty_line();
           step = Step::VolumeFile;
         }
         break;
       case Step::VolumeFile:
-        if (OPEN_OUTPUT_FILE(" Enter name for output volume file: ", state.volume_name,
-                             state.volume_slot) != 0) {
+        if (OPEN_OUTPUT_FILE(" Enter name for output volume file: ", answers.volume_name,
+                             answers.volume_slot) != 0) {
           plain_end();
         }
         if (escape_flag != 0) {
           escape_flag = 0;
-          close_slot(state.dates_slot);
+          close_slot(answers.dates_slot);
           console_empty_line();
           step = Step::DatesFile;
         } else {

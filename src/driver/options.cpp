@@ -1,11 +1,19 @@
 #include "driver/options.h"
 
 #include <optional>
+#include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver/buildinfo.h"
+#include "driver/helptext.h"
+#include "files/lineedit.h"
 #include "files/openin.h"
+#include "files/platform.h"
+#include "scan/kernel.h"
 #include "text/dateorder.h"
+#include "text/runend.h"
 
 namespace teklind {
 
@@ -317,6 +325,39 @@ std::string shown_argument(std::string_view arg) {
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {
   if (args.empty()) return {};
   return Reader(windows).read(args);
+}
+
+namespace {
+
+int answer(std::ostream& out, std::ostream& err, std::string_view text) {
+  out << text << std::flush;
+  if (out) return EXIT_NORMAL;
+  err << "teklind: cannot write to the console\n" << std::flush;
+  return EXIT_OUTPUT_FAILED;
+}
+
+}  // namespace
+
+std::optional<int> handle_command_line(std::span<const char* const> args, std::ostream& out,
+                                       std::ostream& err,
+                                       std::optional<ScriptedAnswers>& scripted) {
+  const CommandLine line = read_command_line(args, platform::family() == platform::Family::windows);
+  switch (line.action) {
+    case CommandLine::Action::dialogue:
+      return std::nullopt;
+    case CommandLine::Action::run:
+      scripted = line.answers;
+      return std::nullopt;
+    case CommandLine::Action::help:
+      return answer(out, err, help_text(platform::family(), line_editing_built_in()));
+    case CommandLine::Action::version:
+      return answer(out, err,
+                    version_text() + "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");
+    case CommandLine::Action::usage:
+      break;
+  }
+  err << "teklind: " << line.problem << " (see 'teklind --help')\n" << std::flush;
+  return EXIT_USAGE;
 }
 
 }  // namespace teklind

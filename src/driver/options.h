@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,14 @@ struct CommandLine {
 // first fault met before either is the usage error. On Windows "/?" asks for
 // the help too.
 [[nodiscard]] CommandLine read_command_line(std::span<const char* const> args, bool windows);
+
+// Answers the command line: --help, --version or a usage error are written
+// to `out` or `err` before anything is read, and their exit status returned.
+// Returns nothing when a run goes on, with `scripted` holding the answers
+// when the command line gave them, and empty for the dialogue.
+[[nodiscard]] std::optional<int> handle_command_line(std::span<const char* const> args,
+                                                     std::ostream& out, std::ostream& err,
+                                                     std::optional<ScriptedAnswers>& scripted);
 
 // The factor of a time unit as the user writes it (s, m, h or d, lower
 // case): how many of that unit a day holds. None for any other text.

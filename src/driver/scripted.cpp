@@ -1,25 +1,13 @@
 #include "driver/scripted.h"
 
-#include <iostream>
-#include <new>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "driver/agency.h"
-#include "driver/datesfile.h"
-#include "driver/progress.h"
-#include "driver/scan.h"
-#include "driver/tables.h"
-#include "driver/teklind.h"
-#include "driver/volfile.h"
-#include "files/console.h"
+#include "driver/job.h"
 #include "files/openin.h"
-#include "files/platform.h"
 #include "files/readfig.h"
 #include "files/slots.h"
 #include "files/writmess.h"
-#include "text/dateorder.h"
 #include "text/runend.h"
 
 namespace teklind {
@@ -29,15 +17,6 @@ namespace {
 // How the standard streams are named in messages and reports.
 constexpr std::string_view STANDARD_INPUT_SHOWN = "(standard input)";
 constexpr std::string_view STANDARD_OUTPUT_SHOWN = "(standard output)";
-
-struct OpenFiles {
-  FileName site_name;
-  std::int32_t site_slot = 0;
-  FileName dates_name;
-  std::int32_t dates_slot = 0;
-  FileName volume_name;
-  std::int32_t volume_slot = 0;
-};
 
 [[noreturn]] void usage_end(std::string_view problem) {
   RunEnd end;
@@ -92,7 +71,9 @@ void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
   throw end;
 }
 
-void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& samples) {
+}  // namespace
+
+void run_from_options(const ScriptedAnswers& options) {
   // files.fig is read as for the dialogue: the site sample file it names is
   // the one read when the command line names none, as an empty reply at the
   // first question takes it.
@@ -100,7 +81,7 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
   FileName unused_bore;
   FileName site_default;
   READ_FILE_DEFAULTS(unused_grid, &unused_bore, &site_default);
-  std::string site = answers.site_sample_file;
+  std::string site = options.site_sample_file;
   // Only the command line's "-" is standard input: files.fig names files.
   const bool site_standard = site == STANDARD_STREAM_NAME;
   if (site.empty()) {
@@ -108,27 +89,17 @@ void run(const ScriptedAnswers& answers, RequestTable& requests, SampleTable& sa
     site = site_default.trimmed();
   }
 
-  reserve_tables(requests, samples);
-  if (answers.date_order != 0) {
-    date_order = answers.date_order;
-  } else {
-    read_settings();
-  }
-
-  OpenFiles files;
-  open_input(site, site_standard, "site sample file", false, files.site_name, files.site_slot);
-  open_input(answers.dates_file, answers.dates_file == STANDARD_STREAM_NAME, "dates file", true,
-             files.dates_name, files.dates_slot);
-  open_volume(answers.volume_file, files.volume_name, files.volume_slot);
-
-  read_dates_and_samples(files.site_slot, files.site_name, files.dates_slot, files.dates_name,
-                         answers.factor, requests, samples, answers.download);
-  write_volume_file(files.volume_slot, requests);
+  Job job(options.date_order);
+  Answers answers;
+  answers.factor = options.factor;
+  answers.download = options.download;
+  open_input(site, site_standard, "site sample file", false, answers.site_name, answers.site_slot);
+  open_input(options.dates_file, options.dates_file == STANDARD_STREAM_NAME, "dates file", true,
+             answers.dates_name, answers.dates_slot);
+  open_volume(options.volume_file, answers.volume_name, answers.volume_slot);
+  job.run(answers);
 }
 
-// A message as one line of a report: without the blanks it is indented by
-// and the prefix of the sample line reader's messages, which the report's
-// own prefix replaces, and with no control character to break the line.
 std::string one_line_report(std::string_view message) {
   while (!message.empty() && (message.front() == ' ' || message.front() == '\n')) {
     message.remove_prefix(1);
@@ -139,68 +110,6 @@ std::string one_line_report(std::string_view message) {
   constexpr std::string_view ERROR_PREFIX = "Error: ";
   if (message.starts_with(ERROR_PREFIX)) message.remove_prefix(ERROR_PREFIX.size());
   return "teklind: " + shown_argument(message);
-}
-
-}  // namespace
-
-int run_scripted(const ScriptedAnswers& answers) {
-  // The messages the dialogue would show on the console are kept here; the
-  // console stays free for the volume lines when they go to standard output.
-  std::ostringstream shown;
-  std::ostream* const console_out = console.out;
-  console.out = &shown;
-  int status = EXIT_NORMAL;
-  std::string report;
-  bool out_of_memory = false;
-  {
-    RequestTable requests;
-    SampleTable samples;
-    try {
-      run(answers, requests, samples);
-    } catch (const RunEnd& end) {
-      status = end.exit_status;
-      report = end.error_report;
-      if (status == EXIT_NORMAL) {
-        // An end the dialogue foresees: it came with a message, which is
-        // what went wrong.
-        status = EXIT_MESSAGE_ENDED;
-        if (!end.console_notice.empty()) {
-          report = one_line_report(end.console_notice);
-        } else if (!shown.str().empty()) {
-          report = one_line_report(message_buffer.trimmed());
-        } else {
-          report = "teklind: the run ended early";
-        }
-      }
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;  // told below, once the tables are released
-    }
-    CLOSE_ALL_FILES();
-  }
-  console.out = console_out;
-  console_note_totals();
-  if (out_of_memory) {
-    compose_memory_message();
-    status = EXIT_MESSAGE_ENDED;
-    report = one_line_report(message_buffer.trimmed());
-  }
-  if (!report.empty() && console.err != nullptr) *console.err << report << '\n' << std::flush;
-  return status;
-}
-
-int program_scripted(const ScriptedAnswers& answers) {
-  std::ios::sync_with_stdio(false);
-  console.err = &std::cerr;
-  console.err_is_terminal = platform::is_terminal(platform::STDERR);
-  try {
-    guard_console_files();
-    return run_scripted(answers);
-  } catch (const std::bad_alloc&) {
-    // Not even the report could be composed: a fixed text needs no memory.
-    [[maybe_unused]] const bool written = platform::write_all(
-        platform::STDERR, "teklind: Cannot allocate sufficient memory to continue execution.\n");
-    return EXIT_MESSAGE_ENDED;
-  }
 }
 
 }  // namespace teklind

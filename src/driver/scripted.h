@@ -6,6 +6,9 @@
 // line, and the exit status tells the failure from the success.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "driver/options.h"
 
 namespace teklind {
@@ -14,11 +17,15 @@ namespace teklind {
 // cannot be opened, a limit reached, settings.fig without a date order.
 inline constexpr int EXIT_MESSAGE_ENDED = 1;
 
-// The run on the installed console's error stream (tests install their
-// own). Returns the exit status.
-[[nodiscard]] int run_scripted(const ScriptedAnswers& answers);
+// Gathers the answers from the command line and runs the job. What the
+// dialogue would show as a message that ends the run is left in
+// message_buffer, for one_line_report.
+void run_from_options(const ScriptedAnswers& options);
 
-// The same on the process's standard streams.
-[[nodiscard]] int program_scripted(const ScriptedAnswers& answers);
+// A message as one line of standard error: without the blanks it is
+// indented by and the prefix of the sample line reader's messages, which the
+// report's own prefix replaces, and with no control character to break the
+// line.
+[[nodiscard]] std::string one_line_report(std::string_view message);
 
 }  // namespace teklind

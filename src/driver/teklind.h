@@ -1,24 +1,24 @@
-// The run from the banner to the volume file: the console dialogue, then the
-// dates file, the site sample scan and the volume file, then the report.
+// The program's entry: the command line read, then one run, in the dialogue
+// at the console or from the options given, and its end turned into the
+// exit status and its messages.
 #pragma once
 
-#include "driver/tables.h"
+#include "driver/options.h"
 
 namespace teklind {
 
-// The start of a run, the same whether the answers come from the dialogue
-// or from the command line. Each ends the run with its message on failure.
-void reserve_tables(RequestTable& requests, SampleTable& samples);
-void read_settings();  // settings.fig must give the date order
-void compose_memory_message();
-
 // The whole program on the process's console: answers or refuses any
 // command-line argument, sets up standard input and output, runs, closes
-// every file. Returns the exit status.
+// every file. Returns the exit status. Whatever ends a run, memory running
+// out included, ends here with its message; nothing is left to abort.
 int program_main(int argc, char** argv);
 
-// The whole run on whatever console is installed (tests install their own).
-// Returns the exit status.
+// The dialogue's run on whatever console is installed (tests install their
+// own). Returns the exit status.
 int run_teklind();
+
+// The run from the command line's answers on the installed console's error
+// stream. Returns the exit status.
+int run_scripted(const ScriptedAnswers& options);
 
 }  // namespace teklind

@@ -59,11 +59,18 @@ LineReader::~LineReader() {
   if (owns_fd_ && fd_ >= 0) platform::close_file(fd_);
 }
 
-void LineReader::read_failed(const std::string& reason) const {
-  RunEnd end;
-  end.exit_status = EXIT_INPUT_FAILED;
-  end.error_report = "teklind: cannot read " + what_ + ": " + reason;
-  throw end;
+bool LineReader::read_failed(const std::string& reason) {
+  std::string report = "teklind: cannot read " + what_ + ": " + reason;
+  if (ends_run_on_failure_) {
+    RunEnd end;
+    end.exit_status = EXIT_INPUT_FAILED;
+    end.error_report = std::move(report);
+    throw end;
+  }
+  failure_ = std::move(report);
+  eof_ = true;
+  pos_ = end_;
+  return false;
 }
 
 // Editors and spreadsheet exports on Windows start a UTF-8 text with the
@@ -89,13 +96,13 @@ bool LineReader::fill() {
   }
   for (;;) {
     const std::ptrdiff_t n = platform::read_some(fd_, buffer_.get() + end_, capacity_ - end_);
-    if (n < 0) read_failed(platform::last_error_text());
+    if (n < 0) return read_failed(platform::last_error_text());
     if (n == 0) {
       eof_ = true;
       if (size_when_opened_ && bytes_read_ < *size_when_opened_) {
-        read_failed("the file ended after " + std::to_string(bytes_read_) + " of its " +
-                    std::to_string(*size_when_opened_) +
-                    " bytes: it was cut short while being read");
+        return read_failed("the file ended after " + std::to_string(bytes_read_) + " of its " +
+                           std::to_string(*size_when_opened_) +
+                           " bytes: it was cut short while being read");
       }
       return false;
     }
@@ -177,6 +184,7 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
     }
     pos_ = end_;
   }
+  if (!failure_.empty()) return false;
   line = long_line_;
   return true;
 }

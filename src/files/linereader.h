@@ -46,8 +46,8 @@ class LineReader {
   // characters; the rest of a longer line is skipped. A last line without a
   // terminator is a line like any other. Every other byte, NUL included, is
   // kept. Returns false at the end of the input. A failed read ends the run
-  // (exit status 2) with a report naming the input. The view stays valid
-  // until the next call.
+  // (exit status 2) with a report naming the input, or only the input (see
+  // end_input_on_failure). The view stays valid until the next call.
   bool next(std::string_view& line, std::size_t keep) {
     // The common case, a whole line in the buffer, is kept inline: it runs
     // once for every line of files of many millions.
@@ -99,6 +99,11 @@ class LineReader {
   std::string_view look_ahead(std::size_t lines);
   // Whether the input has ended: what look_ahead() shows is all there is.
   bool ended() const { return eof_; }
+  // For an input the run can do without (the settings files): a failed read
+  // ends the input, without the unfinished line it was in, instead of the
+  // run; failure() then holds the report the run would have ended with.
+  void end_input_on_failure() { ends_run_on_failure_ = false; }
+  const std::string& failure() const { return failure_; }
 
   void describe(std::string what) { what_ = std::move(what); }
   int fd() const { return fd_; }
@@ -114,7 +119,8 @@ class LineReader {
   bool fill();  // false at the end of the input
   void clear_slack();
   void skip_byte_order_mark();
-  [[noreturn]] void read_failed(const std::string& reason) const;
+  // Ends the run, or the input; returns false for fill().
+  bool read_failed(const std::string& reason);
   // Whether the `count` characters cut from a line at `at` hold more than
   // blanks; keeps `keep` for the warning. Runs only for a line that is cut.
   bool cut_short(const char* at, std::size_t count, std::size_t keep);
@@ -125,6 +131,8 @@ class LineReader {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool eof_ = false;
+  bool ends_run_on_failure_ = true;
+  std::string failure_;
   std::string what_;
   // The bytes read, then SLACK more, which are cleared after each read:
   // the rest is written before it is read, and is not cleared at the start

@@ -7,7 +7,6 @@
 #include "files/readset.h"
 #include "files/slots.h"
 #include "text/casetran.h"
-#include "text/runend.h"
 
 namespace teklind {
 
@@ -41,18 +40,13 @@ void READ_FILE_DEFAULTS(FileName& grid_specification, FileName* bore_coordinates
     return;
   }
 
+  LineReader& reader = slot_reader(slot);
+  // The defaults are a convenience: a files.fig that cannot be read gives
+  // the defaults found so far.
+  reader.end_input_on_failure();
   std::string line;
-  for (;;) {
-    std::string_view read;
-    try {
-      if (!slot_reader(slot).next(read, FIG_LINE_LENGTH)) break;
-    } catch (const RunEnd& end) {
-      // The defaults are a convenience: a files.fig that cannot be read
-      // gives the defaults found so far. Skipping to the next line would
-      // never end when the read fails every time.
-      tell_read_failure(end);
-      break;
-    }
+  std::string_view read;
+  while (reader.next(read, FIG_LINE_LENGTH)) {
     line.assign(trim_leading(read));
 
     const std::size_t equals = line.find('=');
@@ -73,6 +67,7 @@ void READ_FILE_DEFAULTS(FileName& grid_specification, FileName* bore_coordinates
       }
     }
   }
+  if (!reader.failure().empty()) tell_read_failure(reader.failure());
   // Every run reads the file again: the volume file must not replace it.
   guard_after_close(slot);
   close_slot(slot);

@@ -11,7 +11,6 @@
 #include "text/dateorder.h"
 #include "text/fixedtext.h"
 #include "text/linsplit.h"
-#include "text/runend.h"
 
 namespace teklind {
 
@@ -58,9 +57,8 @@ void tell_if_there(std::string_view name) {
   if (platform::identity_of(name)) tell_open_failure(name);
 }
 
-void tell_read_failure(const RunEnd& end) {
+void tell_read_failure(std::string_view report) {
   constexpr std::string_view lead = "teklind: ";
-  std::string_view report = end.error_report;
   if (report.starts_with(lead)) report.remove_prefix(lead.size());
   if (!report.empty()) console_note(Note::open_failure, report);
 }
@@ -80,45 +78,41 @@ std::int32_t READ_SETTINGS(std::int32_t& bad_format) {
     return SETTINGS_NOT_FOUND;
   }
   LineReader& reader = slot_reader(slot);
+  reader.end_input_on_failure();
   std::int64_t line_number = 0;
   std::int64_t last_date_line = 0;  // the date line that decides so far
-  try {
-    while (reader.next_into(line_buffer)) {
-      ++line_number;
-      CASETRANS(line_buffer, "lo");
-      const std::string_view line = line_buffer.view();
-      const std::size_t equals = line.find('=');
-      if (equals == std::string_view::npos || equals == 0) continue;
-      const std::string_view key = field(line.substr(0, equals));
-      if (std::string* value = download_key(key)) {
-        value->assign(trim_trailing(field(line.substr(equals + 1))));
-        continue;
-      }
-      if (key.substr(0, std::min<std::size_t>(key.size(), 4)) != "date") continue;
-      const std::int32_t order = classify(field(line.substr(equals + 1)));
-      if (order == 0) {
-        bad_format = 1;
-      } else {
-        if (date_order != 0 && date_order != order) {
-          console_note(Note::settings_dates,
-                       "settings.fig: line " + std::to_string(last_date_line) + " says dates are " +
-                           order_words(date_order) + ", line " + std::to_string(line_number) + " " +
-                           order_words(order) + "; the last, " + order_words(order) + ", counts");
-        }
-        date_order = order;
-        last_date_line = line_number;
-      }
+  while (reader.next_into(line_buffer)) {
+    ++line_number;
+    CASETRANS(line_buffer, "lo");
+    const std::string_view line = line_buffer.view();
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    const std::string_view key = field(line.substr(0, equals));
+    if (std::string* value = download_key(key)) {
+      value->assign(trim_trailing(field(line.substr(equals + 1))));
+      continue;
     }
-  } catch (const RunEnd& end) {
-    tell_read_failure(end);
-    guard_after_close(slot);
-    close_slot(slot);
-    return SETTINGS_READ_ERROR;
+    if (key.substr(0, std::min<std::size_t>(key.size(), 4)) != "date") continue;
+    const std::int32_t order = classify(field(line.substr(equals + 1)));
+    if (order == 0) {
+      bad_format = 1;
+    } else {
+      if (date_order != 0 && date_order != order) {
+        console_note(Note::settings_dates,
+                     "settings.fig: line " + std::to_string(last_date_line) + " says dates are " +
+                         order_words(date_order) + ", line " + std::to_string(line_number) + " " +
+                         order_words(order) + "; the last, " + order_words(order) + ", counts");
+      }
+      date_order = order;
+      last_date_line = line_number;
+    }
   }
+  const bool failed = !reader.failure().empty();
+  if (failed) tell_read_failure(reader.failure());
   // Every run reads the file again: the volume file must not replace it.
   guard_after_close(slot);
   close_slot(slot);
-  return 0;
+  return failed ? SETTINGS_READ_ERROR : 0;
 }
 
 }  // namespace teklind

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/runend.h"
-
 namespace teklind {
 
 inline constexpr std::int32_t SETTINGS_NOT_FOUND = 1;
@@ -34,8 +32,8 @@ inline DownloadKeys download_keys;
 // For the settings files, whose faults the program's messages do not word
 // or do not tell at all: on standard error, why the file `name`, which is
 // there, could not be opened (nothing when it is not there); why reading it
-// failed, from the report of the read.
+// failed, from the report of the failed read.
 void tell_if_there(std::string_view name);
-void tell_read_failure(const RunEnd& end);
+void tell_read_failure(std::string_view report);
 
 }  // namespace teklind

@@ -1,6 +1,7 @@
 // How a run ends from deep inside a routine: the routine throws RunEnd and
-// only the program's entry catches it, closes every file and returns the
-// exit status. This keeps every routine that "does not return" testable.
+// only the program's entry catches it (run_caught in driver/teklind.cpp,
+// with std::bad_alloc), closes every file and returns the exit status. This
+// keeps every routine that "does not return" testable.
 #pragma once
 
 #include <string>

@@ -133,30 +133,62 @@ TEST(Hostile, FileSizeLimitIsAFailedWriteNotADeath) {
   EXPECT_EQ(run.files.size(), setup.files.size());
 }
 
-TEST(Hostile, MemoryRunningOutGivesTheMemoryMessage) {
-  // Too little memory for the read buffers: no abort and no core dump, but
-  // the message the table reservation gives.
-  ProgramSetup setup;
-  setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", SAMPLES}, {"dates.txt", REQUEST}};
-  setup.replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n";
-  setup.memory_limit = 8192 * 1024;
-  TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
-  // How much memory a run needs differs with the C++ library and how it is
-  // linked: the limit is lowered step by step, and the first run it stops
-  // must give the memory message. Every run before it succeeds.
-  bool stopped = false;
-  for (std::size_t kib = 12288; kib >= 4096 && !stopped; kib -= 512) {
-    setup.memory_limit = kib * 1024;
-    const ProgramRun run = testing::run_program(setup);
-    EXPECT_EQ(run.status, 0) << kib << "\n" << run.out << run.err;
-    stopped = last_line(run.out) != SUCCESS;
-    if (stopped) {
-      EXPECT_EQ(last_line(run.out), " Cannot allocate sufficient memory to continue execution.\n")
-          << kib << "\n"
-          << run.out << run.err;
-    }
+// How a run under a limit on memory ended.
+enum class MemoryEnd { written, memory_message, not_loaded, other };
+
+MemoryEnd memory_end_of(const ProgramRun& run, bool scripted) {
+  // The system's loader could not map the program's libraries: nothing of
+  // the program ran, and its loader said why on standard error.
+  if (run.status == 127 && run.out.empty() && run.files.count("volumes.txt") == 0) {
+    return MemoryEnd::not_loaded;
   }
-  EXPECT_TRUE(stopped) << "no limit down to 4 MiB made the run run out of memory";
+  const bool volumes = run.files.count("volumes.txt") != 0;
+  if (scripted) {
+    if (run.status == 0 && run.err.empty() && volumes) return MemoryEnd::written;
+    if (run.status == 1 && !volumes &&
+        run.err == "teklind: Cannot allocate sufficient memory to continue execution.\n") {
+      return MemoryEnd::memory_message;
+    }
+    return MemoryEnd::other;
+  }
+  if (run.status != 0) return MemoryEnd::other;
+  if (last_line(run.out) == SUCCESS && volumes) return MemoryEnd::written;
+  if (!volumes &&
+      last_line(run.out) == " Cannot allocate sufficient memory to continue execution.\n") {
+    return MemoryEnd::memory_message;
+  }
+  return MemoryEnd::other;
+}
+
+TEST(Hostile, MemoryRunningOutAnywhereGivesTheMemoryMessage) {
+  // Every limit from too little to start up to plenty, in steps finer than
+  // the stretch where memory runs out before the first message or while
+  // the standard streams are set up: each run writes the volume file or
+  // ends on the memory message with its status, never an abort.
+  for (const bool scripted : {false, true}) {
+    ProgramSetup setup;
+    setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", SAMPLES}, {"dates.txt", REQUEST}};
+    if (scripted) {
+      setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt", "flows.txt"};
+    } else {
+      setup.replies = "flows.txt\nd\ndates.txt\nvolumes.txt\n";
+    }
+    setup.memory_limit = 8192 * 1024;
+    TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
+    std::map<MemoryEnd, int> seen;
+    for (std::size_t kib = 4096; kib <= 16384; kib += 64) {
+      setup.memory_limit = kib * 1024;
+      const ProgramRun run = testing::run_program(setup);
+      const MemoryEnd end = memory_end_of(run, scripted);
+      ++seen[end];
+      EXPECT_NE(end, MemoryEnd::other) << (scripted ? "scripted" : "dialogue") << " at " << kib
+                                       << " KiB: status " << run.status << "\n"
+                                       << run.out << run.err;
+    }
+    // The range holds both ends, or it no longer tells anything.
+    EXPECT_GT(seen[MemoryEnd::memory_message], 0) << (scripted ? "scripted" : "dialogue");
+    EXPECT_GT(seen[MemoryEnd::written], 0) << (scripted ? "scripted" : "dialogue");
+  }
 }
 
 }  // namespace

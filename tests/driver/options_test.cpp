@@ -1,4 +1,4 @@
-#include "driver/arguments.h"
+#include "driver/options.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ Answer handle(std::vector<const char*> args) {
   std::ostringstream out;
   std::ostringstream err;
   Answer answer;
-  answer.status = handle_arguments(args, out, err, answer.scripted);
+  answer.status = handle_command_line(args, out, err, answer.scripted);
   answer.out = out.str();
   answer.err = err.str();
   return answer;
@@ -299,7 +299,7 @@ TEST(Arguments, AnAnswerThatCannotBeWrittenFails) {
     out.setstate(std::ios::badbit);
     const std::vector<const char*> args = {asked};
     std::optional<ScriptedAnswers> scripted;
-    EXPECT_EQ(handle_arguments(args, out, err, scripted), EXIT_OUTPUT_FAILED);
+    EXPECT_EQ(handle_command_line(args, out, err, scripted), EXIT_OUTPUT_FAILED);
     EXPECT_EQ(err.str(), "teklind: cannot write to the console\n");
   }
 }
