@@ -52,7 +52,7 @@ std::string column_key(std::string_view name) {
 }
 
 ColumnChoice choose_column(const std::vector<std::string>& names, std::string_view chosen,
-                           const std::vector<std::string_view>& usual, std::string_view what,
+                           std::span<const std::string_view> usual, std::string_view what,
                            std::string_view option) {
   std::vector<std::size_t> found;
   const std::string wanted = column_key(chosen);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ struct ColumnChoice {
 // the column in a problem ("time", "flow"), `option` the option to use.
 [[nodiscard]] ColumnChoice choose_column(const std::vector<std::string>& names,
                                          std::string_view chosen,
-                                         const std::vector<std::string_view>& usual,
+                                         std::span<const std::string_view> usual,
                                          std::string_view what, std::string_view option);
 
 // The flow column: the option's name or parameter code, else a column

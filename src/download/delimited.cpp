@@ -19,8 +19,8 @@ namespace teklind::download {
 namespace {
 
 // The usual spellings, compared in any case.
-const std::vector<std::string_view> TIME_NAMES = {"datetime", "timestamp", "date", "time"};
-const std::vector<std::string_view> SITE_NAMES = {"site_no", "id", "site", "station"};
+constexpr std::array<std::string_view, 4> TIME_NAMES = {"datetime", "timestamp", "date", "time"};
+constexpr std::array<std::string_view, 4> SITE_NAMES = {"site_no", "id", "site", "station"};
 
 }  // namespace
 

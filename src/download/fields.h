@@ -14,8 +14,7 @@ namespace teklind::download {
 class FieldSplitter {
  public:
   explicit FieldSplitter(char separator) : separator_(separator) {
-    // Unquoted fields are kept in the line itself; quoted ones here, which
-    // never grows past the longest line, so that the views stay valid.
+    // Unquoted fields are kept in the line itself; quoted ones here.
     unquoted_.reserve(LineReader::MAX_KEEP);
   }
 
@@ -24,6 +23,9 @@ class FieldSplitter {
   bool split(std::string_view line, std::size_t wanted, std::vector<std::string_view>& fields) {
     fields.clear();
     unquoted_.clear();
+    // Unquoting never makes a line longer: with room for the whole line the
+    // views into this text stay valid.
+    if (unquoted_.capacity() < line.size()) unquoted_.reserve(line.size());
     const char* p = line.data();
     const char* const end = p + line.size();
     if (std::memchr(p, '"', line.size()) == nullptr) {

@@ -1,6 +1,7 @@
 // USGS RDB: '#' comment lines, a header row of tab-separated column names,
 // a format row (5s 15s 20d 6s 14n 10s), then data rows. A download of
 // several sites has a block of these for each, with its own columns.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 namespace teklind::download {
 
 namespace {
+
+constexpr std::array<std::string_view, 1> SITE_NAMES = {"site_no"};
+constexpr std::array<std::string_view, 1> TIME_NAMES = {"datetime"};
+constexpr std::array<std::string_view, 1> ZONE_NAMES = {"tz_cd"};
 
 class RdbReader final : public SampleReader {
  public:
@@ -53,8 +58,7 @@ class RdbReader final : public SampleReader {
         case State::data:
           if (line.starts_with(first_name_)) {
             // A header row with no comments before it opens a block too.
-            splitter_.split(line, 1, fields_);
-            if (column_key(fields_[0]) == first_key_) {
+            if (splitter_.split(line, 1, fields_) && column_key(fields_[0]) == first_key_) {
               if (!read_header(line)) return false;
               state_ = State::format;
               continue;
@@ -70,17 +74,19 @@ class RdbReader final : public SampleReader {
 
   bool read_header(std::string_view line) {
     header_line_ = line_;
-    splitter_.split(line, SIZE_MAX, fields_);
+    if (!splitter_.split(line, SIZE_MAX, fields_)) {
+      return fail(line_, "a quote in the header row is not closed");
+    }
     std::vector<std::string> names;
     for (const std::string_view field : fields_) names.push_back(column_key(field));
     first_name_.assign(trim_leading(fields_[0]));
     first_key_ = names[0];
     const ColumnChoice site =
-        choose_column(names, choices_.site_column, {"site_no"}, "site", "--site-column");
+        choose_column(names, choices_.site_column, SITE_NAMES, "site", "--site-column");
     const ColumnChoice time =
-        choose_column(names, choices_.time_column, {"datetime"}, "time", "--time-column");
+        choose_column(names, choices_.time_column, TIME_NAMES, "time", "--time-column");
     const ColumnChoice flow = choose_flow_column(names, choices_.flow_column, false);
-    const ColumnChoice zone = choose_column(names, {}, {"tz_cd"}, "zone", "");
+    const ColumnChoice zone = choose_column(names, {}, ZONE_NAMES, "zone", "");
     for (const ColumnChoice* choice : {&time, &flow}) {
       if (!choice->column) return fail(line_, choice->problem);
     }
@@ -97,7 +103,7 @@ class RdbReader final : public SampleReader {
   }
 
   bool read_row(std::string_view line, Sample& sample) {
-    splitter_.split(line, wanted_, fields_);
+    if (!splitter_.split(line, wanted_, fields_)) return fail(line_, "a quote is not closed");
     // A row may end before its flow column: it has no flow, then.
     if (fields_.size() < needed_) {
       return fail(line_, "holds " + std::to_string(fields_.size()) +

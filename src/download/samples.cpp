@@ -88,7 +88,7 @@ std::string_view form_name(Form form) {
 }
 
 Form recognise(std::string_view head, std::string_view time_column) {
-  // An RDB header of many sites runs to a hundred comment lines or so.
+  // The comment lines, the header row and the row after it are enough.
   constexpr std::size_t LINES_LOOKED_AT = 1000;
   const std::vector<std::string_view> lines = head_lines(head, LINES_LOOKED_AT);
   if (lines.empty()) return Form::native;

@@ -51,6 +51,29 @@ std::optional<Zone> first_zone(std::string_view head, bool whole, const SiteForm
   return std::nullopt;
 }
 
+// The first lines of a file, up to its first data row: its comment lines,
+// a header row, a format row and one row more. Read no further, so that a
+// file that comes slowly down a pipe is scanned as it comes.
+std::string_view first_lines(LineReader& reader) {
+  std::size_t wanted = 4;
+  for (;;) {
+    const std::string_view head = reader.look_ahead(wanted);
+    std::size_t comments = 0;
+    std::size_t at = 0;
+    for (std::size_t feed = head.find('\n'); feed != std::string_view::npos;
+         feed = head.find('\n', at)) {
+      const std::string_view line = head.substr(at, feed - at);
+      if (!line.starts_with('#') && trimmed_length(line) > (line.ends_with('\r') ? 1U : 0U)) break;
+      ++comments;
+      at = feed + 1;
+    }
+    if (comments + 4 <= wanted || reader.ended() || head.size() == LineReader::BUFFER_SIZE) {
+      return head;
+    }
+    wanted = comments + 4;
+  }
+}
+
 }  // namespace
 
 std::string form_problem(std::string_view value) {
@@ -87,10 +110,8 @@ SiteForm settle_site_form(std::int32_t slot, const DownloadAnswers& options) {
   const std::string named_zone = answer(options.zone, keys.zone);
   if (!named_zone.empty()) form.zone = read_zone(named_zone);
 
-  // An RDB header of many sites runs to a few hundred comment lines.
-  constexpr std::size_t LINES_LOOKED_AT = 1000;
   LineReader& reader = slot_reader(slot);
-  const std::string_view head = reader.look_ahead(LINES_LOOKED_AT);
+  const std::string_view head = first_lines(reader);
   const std::string named_form = lowered(answer(options.form, keys.form));
   if (named_form.empty() || named_form == "auto") {
     form.form = download::recognise(head, form.choices.time_column);
@@ -107,10 +128,12 @@ void read_dates_and_samples(std::int32_t site_slot, const FileName& site_name,
                             std::int32_t dates_slot, const FileName& dates_name, double factor,
                             RequestTable& requests, SampleTable& samples,
                             const DownloadAnswers& options) {
-  const SiteForm form = settle_site_form(site_slot, options);
-  read_dates_file(dates_slot, dates_name, requests, form.zone);
+  // Shown from the first bytes of the site sample file on: its first lines
+  // may be slow to come down a pipe.
   LineReader& reader = slot_reader(site_slot);
   const ScanProgressShown progress(reader, site_name.trimmed());
+  SiteForm form = settle_site_form(site_slot, options);
+  read_dates_file(dates_slot, dates_name, requests, form.zone);
   if (form.form == download::Form::native) {
     scan_site_sample_file(site_slot, site_name, factor, requests, samples);
   } else {

@@ -81,9 +81,12 @@ class SiteSampleScan final : private scan::GroupRules {
     finish();
   }
 
-  void scan_download(download::SampleReader& reader, const std::optional<Zone>& zone) {
+  void scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
     download::Sample sample;
-    while (reader.next(sample)) take_downloaded(sample, zone);
+    while (reader.next(sample)) {
+      if (!zone && sample.zone) zone = standard_time(*sample.zone);
+      take_downloaded(sample, zone);
+    }
     if (const std::optional<download::Fault>& fault = reader.fault()) {
       line_ = fault->line;
       compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": ",
@@ -389,8 +392,7 @@ class SiteSampleScan final : private scan::GroupRules {
 }  // namespace
 
 void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
-                             RequestTable& table, SampleTable& samples,
-                             const std::optional<Zone>& zone) {
+                             RequestTable& table, SampleTable& samples, std::optional<Zone>& zone) {
   SiteSampleScan(name, factor, table, samples, std::nullopt).scan_download(reader, zone);
 }
 

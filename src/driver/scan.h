@@ -24,10 +24,10 @@ void scan_site_sample_file(std::int32_t slot, const FileName& name, double facto
 
 // Reads the samples of a download into the same groups and requests, on
 // the run's clock: a sample written in another zone is moved into `zone`,
-// one written with none is taken as written. A fault of the reader ends the
-// run with a message naming the line and the file.
+// one written with none is taken as written. A run with no zone yet takes
+// the standard time of the first sample that has one. A fault of the
+// reader ends the run with a message naming the line and the file.
 void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
-                             RequestTable& table, SampleTable& samples,
-                             const std::optional<Zone>& zone);
+                             RequestTable& table, SampleTable& samples, std::optional<Zone>& zone);
 
 }  // namespace teklind

@@ -124,6 +124,19 @@ TEST(Arguments, WhatEndsBeforeARun) {
        EXIT_USAGE,
        "teklind: more than one site sample file: 'a?b?' and 'c'" + see},
       {{"--\x7f"}, EXIT_USAGE, "teklind: unknown option '--?'" + see},
+      {{"--zone", "CET"},
+       EXIT_USAGE,
+       "teklind: --zone 'CET' is none of UTC, +hh:mm and the zone codes (EST, MDT, ...)" + see},
+      {{"--form=csv"},
+       EXIT_USAGE,
+       "teklind: --form 'csv' is none of auto, native, rdb and delimited" + see},
+      {{"--site", "ABCDEFGHIJK"},
+       EXIT_USAGE,
+       "teklind: --site 'ABCDEFGHIJK' is longer than 10 characters" + see},
+      {{"--zone=UTC", "--zone=UTC"},
+       EXIT_USAGE,
+       "teklind: option --zone given more than once" + see},
+      {{"--flow-column="}, EXIT_USAGE, "teklind: option --flow-column needs a value" + see},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -194,6 +207,20 @@ TEST(Arguments, TheAnswersOfARun) {
     EXPECT_EQ(answer.scripted->volume_file, c.volumes) << shown;
     EXPECT_EQ(answer.scripted->date_order, c.order) << shown;
   }
+}
+
+TEST(Arguments, HowToReadADownload) {
+  const Answer answer =
+      handle({"-u", "s", "-d", "d.txt", "-o", "v.txt", "--form=RDB", "--zone", "-07:00", "--flow",
+              "00065", "--time-column=Timestamp", "--site-c", "ID", "--site=B12"});
+  ASSERT_TRUE(answer.scripted.has_value()) << answer.err;
+  const DownloadAnswers& download = answer.scripted->download;
+  EXPECT_EQ(download.form, "RDB");
+  EXPECT_EQ(download.zone, "-07:00");
+  EXPECT_EQ(download.flow_column, "00065");
+  EXPECT_EQ(download.time_column, "Timestamp");
+  EXPECT_EQ(download.site_column, "ID");
+  EXPECT_EQ(download.site, "B12");
 }
 
 // Any vector of words gets one answer: a run with its three answers, or a
