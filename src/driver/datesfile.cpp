@@ -10,11 +10,8 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
-#include "text/syntax.h"
-#include "timevol/char2dat.h"
-#include "timevol/char2tim.h"
 #include "timevol/isotime.h"
-#include "timevol/numdays.h"
+#include "timevol/moment.h"
 
 namespace teklind {
 
@@ -68,114 +65,101 @@ class DatesFileReader {
     request.site = line_item(1);
     CASETRANS(request.site, "hi");
 
+    Moment first;
+    Moment second;
     if (looks_iso(line_item(2))) {
-      read_iso_request(request);
+      std::int32_t item = 2;
+      first = read_iso_moment(item, request.first_date_text, request.first_time_text);
+      second = read_iso_moment(item, request.second_date_text, request.second_time_text);
     } else {
-      read_native_request(request);
+      first = read_moment_of(line_item(2), line_item(3), request.first_date_text,
+                             request.first_time_text);
+      second = read_moment_of(line_item(4), line_item(5), request.second_date_text,
+                              request.second_time_text);
     }
-    const bool later =
-        request.second_day > request.first_day ||
-        (request.second_day == request.first_day && request.second_seconds > request.first_seconds);
-    if (!later) fail(" Second date/time precedes first date/time at ", "line ");
-    table_.requests.push_back(request);
-  }
-
-  void read_native_request(Request& request) {
-    read_date(line_item(2), request.first_date_text, request.first_day);
-    read_time(line_item(3), request.first_time_text, request.first_seconds);
-    read_date(line_item(4), request.second_date_text, request.second_day);
-    read_time(line_item(5), request.second_time_text, request.second_seconds);
-  }
-
-  // An ISO request: each date/time one item with T, or two items, a date
-  // and a time; the line has been split into five items or as many as it has.
-  void read_iso_request(Request& request) {
-    std::int32_t item = 2;
-    const Moment first = read_iso_moment(item);
-    const Moment second = read_iso_moment(item);
+    if (second <= first) fail(" Second date/time precedes first date/time at ", "line ");
     request.first_day = first.day;
     request.first_seconds = first.seconds;
     request.second_day = second.day;
     request.second_seconds = second.seconds;
-    std::string date;
-    std::string time;
-    iso_texts(first, date, time);
-    request.first_date_text = date;
-    request.first_time_text = time;
-    iso_texts(second, date, time);
-    request.second_date_text = date;
-    request.second_time_text = time;
+    table_.requests.push_back(request);
   }
 
-  Moment read_iso_moment(std::int32_t& item) {
+  // A date and a time as the volume file shows them again: without the
+  // blanks before them, cut to their columns.
+  Moment read_moment_of(std::string_view date, std::string_view time, FixedText<10>& date_shown,
+                        FixedText<8>& time_shown) {
+    WorkingText date_text(date);
+    WorkingText time_text(time);
+    Moment moment;
+    if (read_moment(date_text.view(), time_text.view(), moment) != MomentFault::None) {
+      bad_date_or_time();
+    }
+    date_text.left_adjust();
+    date_shown = date_text.view();
+    time_text.left_adjust();
+    time_shown = time_text.view();
+    return moment;
+  }
+
+  [[noreturn]] void bad_date_or_time() { fail(" Incorrect date or time on line ", ""); }
+
+  // An ISO 8601 date/time from item `item` on: one item with T, or a date
+  // and a time as two. Its moment on the run's clock, shown as yyyy-mm-dd
+  // and hh:mm:ss of that clock.
+  Moment read_iso_moment(std::int32_t& item, FixedText<10>& date_shown, FixedText<8>& time_shown) {
     if (item > found_) fail(" Insufficient items on line ", "");
     const std::string_view date = line_item(item++);
+    std::string written(date);
     IsoTime read;
     IsoFault fault = IsoFault::None;
-    const std::string date_text(date);
-    if (date.size() > 10) {
+    if (date.size() > ISO_DATE_WIDTH) {
       fault = read_iso_time(date, read);
     } else {
       if (item > found_) fail(" Insufficient items on line ", "");
       const std::string_view time = line_item(item++);
+      written += " " + std::string(time);
       fault = read_iso_time(date, time, read);
-      if (fault != IsoFault::None) {
-        fail(" Incorrect date or time on line ", "",
-             date_text + " " + std::string(time) + " " + std::string(iso_fault_text(fault)));
-      }
     }
     if (fault != IsoFault::None) {
       fail(" Incorrect date or time on line ", "",
-           date_text + " " + std::string(iso_fault_text(fault)));
+           written + " " + std::string(iso_fault_text(fault)));
     }
-    if (!read.offset_minutes) return read.moment;
-    if (!zone_) {
-      // No clock to move it onto: the samples' times are taken as written,
-      // and so is the request's.
-      if (!offset_ignored_told_) {
-        offset_ignored_told_ = true;
-        FixedText<10> line_text;
-        line_number_text(line_, line_text);
-        console_warning("line " + std::string(line_text.trimmed()) + " of " +
-                        std::string(name_.trimmed()) +
-                        ": the offsets of requests are not applied, since the site sample file "
-                        "carries no zone; give the run's zone with --zone");
+    Moment moment = read.moment;
+    if (read.offset_minutes) {
+      if (zone_) {
+        moment = convert_moment(moment, *read.offset_minutes, zone_->minutes);
+      } else {
+        tell_offset_not_applied();
       }
-      return read.moment;
     }
-    return convert_moment(read.moment, *read.offset_minutes, zone_->minutes);
+    std::string date_text;
+    std::string time_text;
+    iso_texts(moment, date_text, time_text);
+    date_shown = date_text;
+    time_shown = time_text;
+    return moment;
   }
 
-  void read_date(std::string_view text, FixedText<10>& stored, std::int32_t& day_number) {
-    WorkingText working(text);
-    std::int32_t day = 0;
-    std::int32_t month = 0;
-    std::int32_t year = 0;
-    if (CHAR2DAT(working.view(), day, month, year) != 0) bad_date_or_time();
-    working.left_adjust();
-    stored = working.view();
-    day_number = NUMDAYS(1, 1, 1970, day, month, year);
+  // No clock to move a request's offset onto: the samples' times are taken
+  // as written, and so is the request's.
+  void tell_offset_not_applied() {
+    if (offset_not_applied_told_) return;
+    offset_not_applied_told_ = true;
+    FixedText<10> line_text;
+    line_number_text(line_, line_text);
+    console_warning("line " + std::string(line_text.trimmed()) + " of " +
+                    std::string(name_.trimmed()) +
+                    ": the offsets of requests are not applied, since the site sample file "
+                    "carries no zone; give the run's zone with --zone");
   }
-
-  void read_time(std::string_view text, FixedText<8>& stored, std::int32_t& seconds) {
-    WorkingText working(text);
-    std::int32_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t secs = 0;
-    if (CHAR2TIM(working.view(), hours, minutes, secs) != 0) bad_date_or_time();
-    working.left_adjust();
-    stored = working.view();
-    seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, secs));
-  }
-
-  [[noreturn]] void bad_date_or_time() { fail(" Incorrect date or time on line ", ""); }
 
   const FileName& name_;
   RequestTable& table_;
   const std::optional<Zone>& zone_;
   std::int64_t line_ = 0;
   std::int32_t found_ = 0;  // items of the line
-  bool offset_ignored_told_ = false;
+  bool offset_not_applied_told_ = false;
 };
 
 }  // namespace

@@ -9,9 +9,8 @@
 #include "text/linsplit.h"
 #include "text/runend.h"
 #include "text/syntax.h"
-#include "timevol/char2dat.h"
 #include "timevol/char2tim.h"
-#include "timevol/numdays.h"
+#include "timevol/moment.h"
 
 namespace teklind::scan {
 
@@ -139,13 +138,7 @@ Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group,
 }
 
 bool read_sample_day(const char* date, std::int32_t length, std::int32_t& day) {
-  std::int32_t d = 0;
-  std::int32_t m = 0;
-  std::int32_t y = 0;
-  if (CHAR2DAT(std::string_view(date, static_cast<std::size_t>(length)), d, m, y) != 0)
-    return false;
-  day = NUMDAYS(1, 1, 1970, d, m, y);
-  return true;
+  return read_moment_day(std::string_view(date, static_cast<std::size_t>(length)), day);
 }
 
 bool read_sample_time(const char* time, std::int32_t length, std::int32_t& seconds) {

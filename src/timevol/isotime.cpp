@@ -10,8 +10,6 @@ namespace teklind {
 
 namespace {
 
-constexpr std::int32_t SECONDS_PER_DAY = 86400;
-constexpr std::int32_t MINUTES_PER_DAY = 1440;
 // No zone on Earth is further from UTC than 14 hours; ISO 8601 readers
 // commonly take up to 18.
 constexpr std::int32_t LONGEST_OFFSET_MINUTES = 18 * 60;
@@ -43,7 +41,7 @@ IsoFault read_date(std::string_view text, std::int32_t& day_number) {
   if (day > DAYS_IN_MONTH[month - 1] || (month == 2 && day == 29 && !LEAP_YEAR(year))) {
     return IsoFault::Date;
   }
-  day_number = NUMDAYS(1, 1, 1970, day, month, year);
+  day_number = moment_day(day, month, year);
   return IsoFault::None;
 }
 
@@ -113,7 +111,7 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
   return IsoFault::None;
 }
 
-constexpr std::size_t DATE_WIDTH = 10;
+constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
 
 void put_two_digits(std::string& text, std::int32_t value) {
   text += static_cast<char>('0' + value / 10);
@@ -169,21 +167,9 @@ std::string_view iso_fault_text(IsoFault fault) {
   return "";
 }
 
-Moment shift_moment(Moment moment, std::int32_t minutes) {
-  std::int64_t seconds = std::int64_t{moment.seconds} + std::int64_t{minutes} * 60;
-  std::int64_t day = moment.day;
-  // Offsets are within a day, so one step either way is enough; the loop
-  // keeps it right for any shift.
-  while (seconds < 0) {
-    seconds += SECONDS_PER_DAY;
-    --day;
-  }
-  while (seconds >= SECONDS_PER_DAY) {
-    seconds -= SECONDS_PER_DAY;
-    ++day;
-  }
-  static_assert(MINUTES_PER_DAY * 60 == SECONDS_PER_DAY);
-  return {static_cast<std::int32_t>(day), static_cast<std::int32_t>(seconds)};
+Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to) {
+  // Offsets are within a day: the day stays far inside 32 bits.
+  return moment.plus_seconds((std::int64_t{to} - from) * 60).value_or(moment);
 }
 
 void iso_texts(Moment moment, std::string& date, std::string& time) {

@@ -7,15 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace teklind {
+#include "timevol/moment.h"
 
-// A moment on the run's clock: the day number counted from 1 January 1970
-// and the seconds of that day, as the requests and the sample table hold it.
-struct Moment {
-  std::int32_t day = 0;
-  std::int32_t seconds = 0;
-  bool operator==(const Moment&) const = default;
-};
+namespace teklind {
 
 enum class IsoFault : std::int32_t {
   None = 0,
@@ -51,14 +45,12 @@ struct IsoTime {
 // Why an ISO time was refused, in a few words for a message.
 [[nodiscard]] std::string_view iso_fault_text(IsoFault fault);
 
-// The same moment `minutes` later on the clock: from a clock at offset a to
-// one at offset b, shift by b - a. The day rolls over either way.
-[[nodiscard]] Moment shift_moment(Moment moment, std::int32_t minutes);
+// The width of an ISO date, yyyy-mm-dd.
+inline constexpr std::size_t ISO_DATE_WIDTH = 10;
 
-// A moment on a clock at `from` minutes read on the clock at `to`.
-[[nodiscard]] inline Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to) {
-  return shift_moment(moment, to - from);
-}
+// A moment on a clock `from` minutes east of UTC, read on the clock `to`
+// minutes east: the day rolls over either way.
+[[nodiscard]] Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to);
 
 // The moment as yyyy-mm-dd and hh:mm:ss, for the volume file.
 void iso_texts(Moment moment, std::string& date, std::string& time);

@@ -4,9 +4,7 @@
 #include "text/fixedtext.h"
 #include "text/linsplit.h"
 #include "text/syntax.h"
-#include "timevol/char2dat.h"
-#include "timevol/char2tim.h"
-#include "timevol/numdays.h"
+#include "timevol/moment.h"
 
 namespace teklind {
 
@@ -18,21 +16,17 @@ std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, 
 
 SampleFault READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
                      double& value) {
-  std::int32_t d = 0;
-  std::int32_t m = 0;
-  std::int32_t y = 0;
-  if (CHAR2DAT(line_item(2), d, m, y) != 0) {
-    return SampleFault::Date;
+  Moment moment;
+  switch (read_moment(line_item(2), line_item(3), moment)) {
+    case MomentFault::Date:
+      return SampleFault::Date;
+    case MomentFault::Time:
+      return SampleFault::Time;
+    case MomentFault::None:
+      break;
   }
-  day = NUMDAYS(1, 1, 1970, d, m, y);
-
-  std::int32_t hours = 0;
-  std::int32_t minutes = 0;
-  std::int32_t secs = 0;
-  if (CHAR2TIM(line_item(3), hours, minutes, secs) != 0) {
-    return SampleFault::Time;
-  }
-  seconds = SECONDS_BETWEEN(0, 0, 0, hours, minutes, secs);
+  day = moment.day;
+  seconds = moment.seconds;
 
   if (CHAR2DOUBLE(4, value) != 0) {
     return SampleFault::Value;

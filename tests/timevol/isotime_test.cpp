@@ -90,20 +90,26 @@ TEST(ReadIsoTime, DateAndTimeAsTwoItemsReadAsOne) {
   }
 }
 
-TEST(ShiftMoment, RollsOverTheDayBothWays) {
+TEST(ConvertMoment, RollsOverTheDayBothWays) {
   struct Case {
     Moment from;
-    std::int32_t minutes;
+    std::int32_t from_zone;  // minutes east of UTC
+    std::int32_t to_zone;
     Moment to;
   };
   const Case cases[] = {
-      {{100, 3600}, 0, {100, 3600}}, {{100, 3600}, 420, {100, 3600 + 25200}},
-      {{100, 3600}, -60, {100, 0}},  {{100, 3600}, -61, {99, 86340}},
-      {{100, 82800}, 60, {101, 0}},  {{100, 86399}, 720, {101, 43199}},
-      {{0, 0}, -600, {-1, 50400}},
+      {{100, 3600}, -420, -420, {100, 3600}},
+      {{100, 3600}, -420, 0, {100, 3600 + 25200}},  // MST to UTC
+      {{100, 3600}, -240, -300, {100, 0}},          // EDT to EST
+      {{100, 3600}, 0, -61, {99, 86340}},
+      {{100, 82800}, -300, -240, {101, 0}},  // EST to EDT
+      {{100, 86399}, -720, 0, {101, 43199}},
+      {{0, 0}, 600, 0, {-1, 50400}},
+      {{0, 0}, 720, -720, {-1, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shift_moment(c.from, c.minutes), c.to) << c.from.day << ' ' << c.minutes;
+    EXPECT_EQ(convert_moment(c.from, c.from_zone, c.to_zone), c.to)
+        << c.from.day << ' ' << c.from.seconds << ' ' << c.from_zone << ' ' << c.to_zone;
   }
   // MDT 01:30 and MST 00:30 of the same night are one moment in UTC.
   EXPECT_EQ(convert_moment({5, 5400}, -360, 0), convert_moment({5, 1800}, -420, 0));
