@@ -2,6 +2,7 @@
 // quoting of CSV files ("a, b" is one field, "" inside quotes is one ").
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace teklind::download {
 
 class FieldSplitter {
  public:
-  explicit FieldSplitter(char separator) : separator_(separator) {
+  explicit FieldSplitter(char separator)
+      : separator_(separator), separators_(every_byte(static_cast<unsigned char>(separator))) {
     // Unquoted fields are kept in the line itself; quoted ones here.
     unquoted_.reserve(LineReader::MAX_KEEP);
   }
@@ -28,16 +30,36 @@ class FieldSplitter {
     if (unquoted_.capacity() < line.size()) unquoted_.reserve(line.size());
     const char* p = line.data();
     const char* const end = p + line.size();
-    if (std::memchr(p, '"', line.size()) == nullptr) {
-      // Most lines have no quote at all: fields end at the next separator.
-      for (;;) {
-        const void* at = std::memchr(p, separator_, static_cast<std::size_t>(end - p));
-        const char* stop = at != nullptr ? static_cast<const char*>(at) : end;
-        fields.emplace_back(p, static_cast<std::size_t>(stop - p));
-        if (stop == end || fields.size() == wanted) return true;
-        p = stop + 1;
+    // Most lines have no quote at all: fields end at the next separator.
+    // Fields are short, so a plain walk beats a search per field.
+    const char* start = p;
+    while (p < end) {
+      // Eight bytes at a time past those that are neither a separator nor
+      // a quote; the bytes' order in the word does not matter.
+      if (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (!has_byte(word, separators_) && !has_byte(word, QUOTES)) {
+          p += 8;
+          continue;
+        }
       }
+      const char c = *p;
+      if (c == separator_) {
+        fields.emplace_back(start, static_cast<std::size_t>(p - start));
+        if (fields.size() == wanted) return true;
+        start = p + 1;
+      } else if (c == '"') {
+        break;
+      }
+      ++p;
     }
+    if (p == end) {
+      fields.emplace_back(start, static_cast<std::size_t>(end - start));
+      return true;
+    }
+    // A quote: the fields from the one it is in on are read with quotes.
+    p = start;
     for (;;) {
       const char* start = p;
       while (p < end && *p == ' ') ++p;
@@ -71,7 +93,19 @@ class FieldSplitter {
   }
 
  private:
+  static constexpr std::uint64_t ONES = 0x0101010101010101;
+  static constexpr std::uint64_t every_byte(unsigned char c) { return ONES * c; }
+  static constexpr std::uint64_t QUOTES = ONES * static_cast<unsigned char>('"');
+  // Whether a byte of `word` is the byte repeated in `pattern`: a byte of
+  // the difference that is zero borrows its top bit (the classic zero-byte
+  // test, exact in whether it finds one).
+  static bool has_byte(std::uint64_t word, std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return ((x - ONES) & ~x & (ONES << 7)) != 0;
+  }
+
   char separator_;
+  std::uint64_t separators_;
   std::string unquoted_;
 };
 

@@ -123,7 +123,7 @@ class RdbReader final : public SampleReader {
       sample.site = choices_.site;
     }
     IsoTime time;
-    const IsoFault fault = read_iso_time(fields_[time_], time);
+    const IsoFault fault = read_iso_time(fields_[time_], time, dates_);
     if (fault == IsoFault::DateOnly) {
       return fail(line_,
                   "holds daily values (a date with no time), which are means over a "
@@ -164,6 +164,7 @@ class RdbReader final : public SampleReader {
   std::size_t time_ = 0;
   std::size_t flow_ = 0;
   std::optional<std::size_t> zone_;
+  IsoDateMemo dates_;
   std::size_t needed_ = 0;  // fields a row must have
   std::size_t wanted_ = 0;  // fields a row is split into
   ZoneCache zones_;

@@ -110,9 +110,14 @@ class SiteSampleScan final : private scan::GroupRules {
   // moment moved onto the run's clock.
   void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
     line_ = sample.line;
-    char written[16] = {};
-    const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
-    identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
+    // Rows of one site follow each other: a site written as on the row
+    // before is the group in hand.
+    if (sample.site != last_download_site_) {
+      char written[16] = {};
+      const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
+      identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
+      last_download_site_.assign(sample.site);
+    }
     if (group_.site == scan::NO_SITE || !sample.usable) return;
     if (group_.count == MAXSAMP) {
       compose_message({" Too many samples for site ", group_site().trimmed(),
@@ -387,6 +392,7 @@ class SiteSampleScan final : private scan::GroupRules {
   std::int64_t line_ = 0;
   scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
+  std::string last_download_site_ = "\n";  // no site is a line feed
 };
 
 }  // namespace

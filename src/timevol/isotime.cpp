@@ -1,5 +1,7 @@
 #include "timevol/isotime.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "text/fixedtext.h"
@@ -113,6 +115,21 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
 
 constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
 
+// Whether two dates' ten characters are the same: compared as words, for
+// this runs on every line of a download.
+bool same_date(const char* a, const char* b) {
+  std::uint64_t a8;
+  std::uint64_t b8;
+  std::uint16_t a2;
+  std::uint16_t b2;
+  std::memcpy(&a8, a, sizeof a8);
+  std::memcpy(&b8, b, sizeof b8);
+  std::memcpy(&a2, a + 8, sizeof a2);
+  std::memcpy(&b2, b + 8, sizeof b2);
+  static_assert(sizeof a8 + sizeof a2 == DATE_WIDTH);
+  return a8 == b8 && a2 == b2;
+}
+
 void put_two_digits(std::string& text, std::int32_t value) {
   text += static_cast<char>('0' + value / 10);
   text += static_cast<char>('0' + value % 10);
@@ -127,10 +144,23 @@ bool looks_iso(std::string_view text) {
 }
 
 IsoFault read_iso_time(std::string_view text, IsoTime& read) {
+  IsoDateMemo none;
+  return read_iso_time(text, read, none);
+}
+
+IsoFault read_iso_time(std::string_view text, IsoTime& read, IsoDateMemo& memo) {
   text = trim_trailing(trim_leading(text));
   if (text.size() < DATE_WIDTH) return IsoFault::Syntax;
-  const IsoFault date = read_date(text.substr(0, DATE_WIDTH), read.moment.day);
-  if (date != IsoFault::None) return date;
+  static_assert(std::tuple_size_v<decltype(memo.text)> == DATE_WIDTH);
+  if (memo.held && same_date(text.data(), memo.text.data())) {
+    read.moment.day = memo.day;
+  } else {
+    const IsoFault date = read_date(text.substr(0, DATE_WIDTH), read.moment.day);
+    if (date != IsoFault::None) return date;
+    std::memcpy(memo.text.data(), text.data(), DATE_WIDTH);
+    memo.day = read.moment.day;
+    memo.held = true;
+  }
   if (text.size() == DATE_WIDTH) return IsoFault::DateOnly;
   const char between = text[DATE_WIDTH];
   if (between != 'T' && between != 't' && between != ' ') return IsoFault::Syntax;
@@ -168,8 +198,25 @@ std::string_view iso_fault_text(IsoFault fault) {
 }
 
 Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to) {
-  // Offsets are within a day: the day stays far inside 32 bits.
-  return moment.plus_seconds((std::int64_t{to} - from) * 60).value_or(moment);
+  // Run on every sample of a download: a shift of less than a day either
+  // way, as between any two offsets of a day or less, carries at most one
+  // day without a division.
+  const std::int32_t shift = (to - from) * 60;
+  if (shift > -SECONDS_PER_DAY && shift < SECONDS_PER_DAY && moment.day > INT32_MIN &&
+      moment.day < INT32_MAX) {
+    std::int32_t seconds = moment.seconds + shift;
+    std::int32_t day = moment.day;
+    if (seconds < 0) {
+      seconds += SECONDS_PER_DAY;
+      --day;
+    } else if (seconds >= SECONDS_PER_DAY) {
+      seconds -= SECONDS_PER_DAY;
+      ++day;
+    }
+    return {day, seconds};
+  }
+  // Offsets are within 18 hours: the day stays far inside 32 bits.
+  return moment.plus_seconds(std::int64_t{shift}).value_or(moment);
 }
 
 void iso_texts(Moment moment, std::string& date, std::string& time) {

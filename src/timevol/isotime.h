@@ -2,6 +2,7 @@
 // Z, read into a moment; moments moved from one clock to another.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,17 @@ struct IsoTime {
 // then optionally Z, ±hh:mm, ±hhmm or ±hh. Blanks around the text are not
 // counted.
 [[nodiscard]] IsoFault read_iso_time(std::string_view text, IsoTime& time);
+
+// The date last read and its day number: a download writes one date on
+// every line of a day, which is then read once.
+struct IsoDateMemo {
+  std::array<char, 10> text{};
+  std::int32_t day = 0;
+  bool held = false;
+};
+
+// read_iso_time() for the lines of a file, each date read once.
+[[nodiscard]] IsoFault read_iso_time(std::string_view text, IsoTime& time, IsoDateMemo& memo);
 
 // The same for a date and a time given as two texts (two items of a dates
 // file line); the offset, if any, ends the time.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "download/fields.h"
+#include "text/decimal.h"
 
 namespace teklind::download {
 namespace {
@@ -92,6 +95,23 @@ TEST(ReadFlow, NumbersAreFlowsCodesAreNot) {
   }
 }
 
+// The short way of reading a plain decimal against the full reading.
+TEST(ReadFlow, PlainDecimalsAsTheFullReadingReadsThem) {
+  std::mt19937_64 random(60);
+  for (int trial = 0; trial < 200000; ++trial) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::string text = random() % 4 == 0 ? "-" : "";
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 5 != 0) text.insert(text.size() - random() % (digits + 1), ".");
+    double flow = 0;
+    double full = 0;
+    ASSERT_TRUE(read_flow(text, flow)) << text;
+    ASSERT_EQ(read_decimal(text.data(), text.data() + text.size(), full).ec, std::errc()) << text;
+    ASSERT_EQ(flow, full) << text;
+    ASSERT_EQ(std::signbit(flow), std::signbit(full)) << text;
+  }
+}
+
 TEST(FieldSplitter, SeparatorsAndCsvQuotes) {
   struct Case {
     char separator;
@@ -106,6 +126,12 @@ TEST(FieldSplitter, SeparatorsAndCsvQuotes) {
       {',', "\"a,b\",c", {"a,b", "c"}},
       {',', "\"say \"\"hi\"\"\",2", {"say \"hi\"", "2"}},
       {',', " \"a\" ,b", {"a", "b"}},
+      {',',
+       "abcdefghijklm,nopqrstuvwxyz0123,\"quoted, past a word\",z",
+       {"abcdefghijklm", "nopqrstuvwxyz0123", "quoted, past a word", "z"}},
+      {'\t',
+       "USGS\t09512500\t2016-05-09 00:00\tMST\t1.0\tP",
+       {"USGS", "09512500", "2016-05-09 00:00", "MST", "1.0", "P"}},
       {',', "\"a,b", {}},
       {',', "\"a\"x,b", {}},
   };
