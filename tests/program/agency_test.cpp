@@ -169,6 +169,22 @@ TEST(AgencyFiles, SettingsKeysAndTheOptionThatWins) {
   EXPECT_EQ(volumes(by_option.files.at("volumes.txt")), (std::vector<std::string>{"3600.000"}));
 }
 
+TEST(AgencyFiles, TheDialogueReadsADownloadAsTheOptionsDo) {
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS + "zone = UTC\n"},
+                 {"flows.txt", rdb_two_sites()},
+                 {"dates.txt", "01646500 2016-11-06T04:00 2016-11-07T05:00\n"}};
+  setup.replies = "flows.txt\ns\ndates.txt\nvolumes.txt\n";
+  const ProgramRun dialogue = testing::run_program(setup);
+  EXPECT_EQ(dialogue.status, 0);
+  EXPECT_EQ(dialogue.err, "teklind: times are read and written in UTC\n");
+  EXPECT_TRUE(dialogue.out.ends_with(" - file volumes.txt written ok.\n")) << dialogue.out;
+  const ProgramRun options =
+      run(rdb_two_sites(), "01646500 2016-11-06T04:00 2016-11-07T05:00\n", {"--zone", "UTC"});
+  EXPECT_EQ(dialogue.files.at("volumes.txt"), options.files.at("volumes.txt"));
+  EXPECT_EQ(volumes(dialogue.files.at("volumes.txt")), (std::vector<std::string>{"90000.00"}));
+}
+
 TEST(AgencyFiles, EachBadInputIsOneLineAndKeepsTheVolumeFile) {
   const std::string header =
       "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\n5s\t15s\t20d\t6s\t14n\n";
