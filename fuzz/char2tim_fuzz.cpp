@@ -1,5 +1,5 @@
 // CHAR2TIM on any text. A time it accepts must be a time of day (hours
-// 0..23, minutes and seconds 0..59), whose Seconds of day lie in 0..86399,
+// 0..23, minutes and seconds 0..59), whose seconds of the day lie in 0..86399,
 // and written out again it must read back the same.
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "fuzz_check.h"
 #include "timevol/char2tim.h"
-#include "timevol/readrosl.h"
+#include "timevol/moment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace teklind;
@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(hours >= 0 && hours <= 23);
   FUZZ_CHECK(minutes >= 0 && minutes <= 59);
   FUZZ_CHECK(seconds >= 0 && seconds <= 59);
-  const std::int32_t of_day = SECONDS_BETWEEN(0, 0, 0, hours, minutes, seconds);
+  // The moment's reading of the same text agrees.
+  std::int32_t of_day = -1;
+  FUZZ_CHECK(read_moment_seconds(text, of_day));
   FUZZ_CHECK(of_day == hours * 3600 + minutes * 60 + seconds);
   FUZZ_CHECK(of_day >= 0 && of_day <= 86399);
 

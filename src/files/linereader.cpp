@@ -147,23 +147,13 @@ bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
         end_ > searched ? std::memchr(base + searched, '\n', end_ - searched) : nullptr;
     if (lf != nullptr) {
       const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-      std::size_t len = stop - pos_;
-      if (len > 0 && base[stop - 1] == '\r') --len;
-      cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
-      line = std::string_view(base + pos_, len < keep ? len : keep);
-      pos_ = stop + 1;
-      return true;
+      return hand_out(stop, stop + 1, keep, line);
     }
     if (eof_) {
       if (pos_ == end_) return false;
       // A last line without a line feed; a carriage return left at its end
       // is the remains of a CR LF terminator.
-      std::size_t len = end_ - pos_;
-      if (base[end_ - 1] == '\r') --len;
-      cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
-      line = std::string_view(base + pos_, len < keep ? len : keep);
-      pos_ = end_;
-      return true;
+      return hand_out(end_, end_, keep, line);
     }
     if (end_ - pos_ == capacity_) break;  // a line longer than the whole buffer
     const std::size_t scanned = end_ - pos_;

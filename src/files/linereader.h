@@ -56,12 +56,7 @@ class LineReader {
       const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
       if (lf != nullptr) {
         const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-        std::size_t len = stop - pos_;
-        if (len > 0 && base[stop - 1] == '\r') --len;
-        cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
-        line = std::string_view(base + pos_, len < keep ? len : keep);
-        pos_ = stop + 1;
-        return true;
+        return hand_out(stop, stop + 1, keep, line);
       }
     }
     return next_slow(line, keep);
@@ -116,6 +111,18 @@ class LineReader {
  private:
   LineReader() = default;
   bool next_slow(std::string_view& line, std::size_t keep);
+  // Hands out the line from pos_ to `stop`, where its line feed stands or
+  // the input ends, without a CR just before `stop`, cut to `keep`
+  // characters; reading goes on from `next`. Returns true.
+  bool hand_out(std::size_t stop, std::size_t next, std::size_t keep, std::string_view& line) {
+    const char* const base = buffer_.get();
+    std::size_t len = stop - pos_;
+    if (len > 0 && base[stop - 1] == '\r') --len;
+    cut_ = len > keep && cut_short(base + pos_ + keep, len - keep, keep);
+    line = std::string_view(base + pos_, len < keep ? len : keep);
+    pos_ = next;
+    return true;
+  }
   bool fill();  // false at the end of the input
   void clear_slack();
   void skip_byte_order_mark();

@@ -8,12 +8,6 @@
 
 namespace teklind {
 
-std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1, std::int32_t h2,
-                             std::int32_t m2, std::int32_t s2) {
-  return static_cast<std::int32_t>(
-      syntax::time_seconds(std::int64_t{h2} - h1, std::int64_t{m2} - m1, std::int64_t{s2} - s1));
-}
-
 SampleFault READROSL(std::int32_t item_count, std::int32_t& day, std::int32_t& seconds,
                      double& value) {
   Moment moment;

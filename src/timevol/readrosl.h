@@ -23,8 +23,4 @@ enum class SampleFault : std::int32_t {
 [[nodiscard]] SampleFault READROSL(std::int32_t item_count, std::int32_t& day,
                                    std::int32_t& seconds, double& value);
 
-// Seconds from the first time of day to the second.
-[[nodiscard]] std::int32_t SECONDS_BETWEEN(std::int32_t h1, std::int32_t m1, std::int32_t s1,
-                                           std::int32_t h2, std::int32_t m2, std::int32_t s2);
-
 }  // namespace teklind

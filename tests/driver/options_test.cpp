@@ -35,14 +35,14 @@ Answer handle(std::vector<const char*> args) {
   return answer;
 }
 
-TEST(Arguments, NoneLeadsToTheDialogue) {
+TEST(Options, NoneLeadsToTheDialogue) {
   const Answer answer = handle({});
   EXPECT_FALSE(answer.status.has_value());
   EXPECT_FALSE(answer.scripted.has_value());
   EXPECT_EQ(answer.out + answer.err, "");
 }
 
-TEST(Arguments, VersionTellsTheProjectVersionAndTheLineEditor) {
+TEST(Options, VersionTellsTheProjectVersionAndTheLineEditor) {
   const Answer answer = handle({"--version"});
   EXPECT_EQ(answer.status, EXIT_NORMAL);
   EXPECT_EQ(answer.out.rfind("teklind " TEKLIND_TEST_PROJECT_VERSION "\n", 0), 0U) << answer.out;
@@ -55,7 +55,7 @@ TEST(Arguments, VersionTellsTheProjectVersionAndTheLineEditor) {
   EXPECT_EQ(answer.err, "");
 }
 
-TEST(Arguments, VersionTextNamesTheCommitOfABuildBetweenReleases) {
+TEST(Options, VersionTextNamesTheCommitOfABuildBetweenReleases) {
   struct Case {
     std::string_view commit;
     std::string_view editor;
@@ -72,7 +72,7 @@ TEST(Arguments, VersionTextNamesTheCommitOfABuildBetweenReleases) {
 
 // Every argument vector that ends before a run: its exit status and the
 // line on standard error (none for an answer on standard output).
-TEST(Arguments, WhatEndsBeforeARun) {
+TEST(Options, WhatEndsBeforeARun) {
   struct Case {
     std::vector<const char*> args;
     int status;
@@ -151,7 +151,7 @@ TEST(Arguments, WhatEndsBeforeARun) {
   }
 }
 
-TEST(Arguments, ALongFileNameIsRefusedRatherThanCut) {
+TEST(Options, ALongFileNameIsRefusedRatherThanCut) {
   const std::string name(121, 'n');
   const Answer answer = handle({"-u", "s", "-d", name.c_str(), "-o", "v.txt", "f.txt"});
   EXPECT_EQ(answer.status, EXIT_USAGE);
@@ -161,7 +161,7 @@ TEST(Arguments, ALongFileNameIsRefusedRatherThanCut) {
 }
 
 // Argument vectors that make a run, and the answers read from them.
-TEST(Arguments, TheAnswersOfARun) {
+TEST(Options, TheAnswersOfARun) {
   struct Case {
     std::vector<const char*> args;
     std::string site;
@@ -225,7 +225,7 @@ TEST(Arguments, HowToReadADownload) {
 
 // Any vector of words gets one answer: a run with its three answers, or a
 // usage error of one printable line, never anything in between.
-TEST(Arguments, RandomWordsGetOneClearAnswer) {
+TEST(Options, RandomWordsGetOneClearAnswer) {
   const char* const pool[] = {
       "-u",      "s",         "x",     "-d",     "-o",           "-",   "--",  "--unit",
       "--unit=", "--dates=d", "--out", "--date", "--date-order", "mdy", "-ud", "-dx",
@@ -252,7 +252,7 @@ TEST(Arguments, RandomWordsGetOneClearAnswer) {
   }
 }
 
-TEST(Arguments, SlashQuestionMarkIsHelpOnWindowsOnly) {
+TEST(Options, SlashQuestionMarkIsHelpOnWindowsOnly) {
   EXPECT_EQ(read_command_line(std::vector<const char*>{"/?"}, true).action,
             CommandLine::Action::help);
   const CommandLine posix = read_command_line(std::vector<const char*>{"/?"}, false);
@@ -267,7 +267,7 @@ TEST(Arguments, SlashQuestionMarkIsHelpOnWindowsOnly) {
 
 // The help of each system and build: what it must tell, and what it must
 // not promise where it does not hold.
-TEST(Arguments, HelpTellsTheWaysOfItsSystem) {
+TEST(Options, HelpTellsTheWaysOfItsSystem) {
   struct Case {
     platform::Family family;
     bool editing;
@@ -319,7 +319,7 @@ TEST(Arguments, HelpTellsTheWaysOfItsSystem) {
   }
 }
 
-TEST(Arguments, AnAnswerThatCannotBeWrittenFails) {
+TEST(Options, AnAnswerThatCannotBeWrittenFails) {
   for (const char* asked : {"--version", "--help"}) {
     std::ostringstream out;
     std::ostringstream err;

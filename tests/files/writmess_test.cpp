@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "files/console.h"
@@ -49,14 +51,12 @@ TEST_F(WriteMessageTest, WrappingTable) {
       // One word of 79 is cut after 78; the rest is indented by 2.
       {w79, std::string(78, 'b') + "\n  b\n"},
       // A word ending exactly at 78 with a blank at 79 still moves on.
-      {"ab " + std::string(75, 'd') + " tail",
-       "ab \n  " + std::string(75, 'd') + " \n  tail\n"},
+      {"ab " + std::string(75, 'd') + " tail", "ab \n  " + std::string(75, 'd') + " \n  tail\n"},
       // Blanks at 78 and 79: the first line ends with the one at 78, the
       // second keeps the one at 79 after its indentation.
       {std::string(77, 'e') + "  f", std::string(77, 'e') + " \n   f\n"},
       // 200 characters without a blank: 78, then 2 + 76 per line.
-      {w200, w200.substr(0, 78) + "\n  " + w200.substr(78, 76) + "\n  " + w200.substr(154) +
-                 "\n"},
+      {w200, w200.substr(0, 78) + "\n  " + w200.substr(78, 76) + "\n  " + w200.substr(154) + "\n"},
       // Continuation lines go two blanks deeper than the message's own lead.
       {"   " + std::string(74, 'g') + " h", "   " + std::string(74, 'g') + " \n     h\n"},
       // An all-blank message is one empty line.
@@ -110,6 +110,21 @@ TEST_F(WriteMessageTest, FailedMessageLineEndsWithStatus100) {
     EXPECT_EQ(end.exit_status, EXIT_OUTPUT_FAILED);
     EXPECT_FALSE(end.error_report.empty());
   }
+}
+
+// The notice count of the file prompts against a reply stream that never
+// ends: "already open" notices are counted but never end a dialogue, so a
+// script answering the same name forever keeps adding to the count.
+TEST(MessageCount, StopsAtItsLargestValueInsteadOfWrappingAround) {
+  testing::reset_shared_state();
+  testing::FakeConsole console;
+  constexpr std::int32_t LARGEST = std::numeric_limits<std::int32_t>::max();
+  message_count = LARGEST - 1;
+  compose_message({" File dates.txt is already open  - try again."});
+  for (int i = 0; i < 3; ++i) WRITE_MESSAGE({.increment = 1});
+  // Wrapped around to a negative count, the retry limit of the dialogues
+  // would never be reached again.
+  EXPECT_EQ(message_count, LARGEST);
 }
 
 }  // namespace

@@ -84,10 +84,5 @@ TEST_F(ReadRoslTest, RepeatedDatesFollowTheDateOrderAndStayChecked) {
             SampleFault::Date);
 }
 
-TEST(SecondsBetween, CountsFromTheFirstTime) {
-  EXPECT_EQ(SECONDS_BETWEEN(0, 0, 0, 23, 59, 59), 86399);
-  EXPECT_EQ(SECONDS_BETWEEN(12, 30, 0, 12, 0, 0), -1800);
-}
-
 }  // namespace
 }  // namespace teklind
