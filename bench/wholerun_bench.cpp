@@ -336,8 +336,7 @@ struct Compared {
   double ratio_before = 0;
 };
 Compared compare_with_floor(int repeat, const std::string& file, const std::string& command,
-                            const std::string& before, const fs::path& dir,
-                            const fs::path& input) {
+                            const std::string& before, const fs::path& dir, const fs::path& input) {
   std::vector<double> floors, seconds, ratios, ratios_before;
   Timing last;
   const auto timed = [&](const std::string& program) {
