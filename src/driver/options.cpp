@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -314,14 +316,6 @@ std::optional<std::int32_t> unit_factor(std::string_view unit) {
   return std::nullopt;
 }
 
-std::string shown_argument(std::string_view arg) {
-  std::string text(arg);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return text;
-}
-
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {
   if (args.empty()) return {};
   return Reader(windows).read(args);
@@ -330,9 +324,15 @@ CommandLine read_command_line(std::span<const char* const> args, bool windows) {
 namespace {
 
 int answer(std::ostream& out, std::ostream& err, std::string_view text) {
+  errno = 0;
   out << text << std::flush;
   if (out) return EXIT_NORMAL;
-  err << "teklind: cannot write to the console\n" << std::flush;
+  // The system's reason, where the failed write left one (a full disk, a
+  // closed pipe).
+  const int reason = errno;
+  err << "teklind: cannot write to the console";
+  if (reason != 0) err << ": " << std::strerror(reason);
+  err << '\n' << std::flush;
   return EXIT_OUTPUT_FAILED;
 }
 

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "driver/agency.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -69,9 +70,5 @@ struct CommandLine {
 // The factor of a time unit as the user writes it (s, m, h or d, lower
 // case): how many of that unit a day holds. None for any other text.
 [[nodiscard]] std::optional<std::int32_t> unit_factor(std::string_view unit);
-
-// An argument fit for a one-line report: control characters would break
-// the line or move the cursor, so they are shown as '?'.
-[[nodiscard]] std::string shown_argument(std::string_view arg);
 
 }  // namespace teklind

@@ -5,10 +5,12 @@
 
 #include "driver/job.h"
 #include "files/openin.h"
+#include "files/platform.h"
 #include "files/readfig.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -56,8 +58,10 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
 // created is output that cannot be written.
 void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
   slot = FIND_FREE_SLOT();
-  const bool standard = name == STANDARD_STREAM_NAME;
-  shown = standard ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
+  // A name of standard output's own file (/dev/stdout) is standard output,
+  // unless the run reads that file.
+  const bool standard = name == STANDARD_STREAM_NAME || names_standard_output(name);
+  shown = name == STANDARD_STREAM_NAME ? STANDARD_OUTPUT_SHOWN : std::string_view(name);
   if (standard) {
     if (open_standard_output_slot(slot, STANDARD_OUTPUT_SHOWN)) return;
   } else {
@@ -98,6 +102,8 @@ void run_from_options(const ScriptedAnswers& options) {
              answers.dates_name, answers.dates_slot);
   open_volume(options.volume_file, answers.volume_name, answers.volume_slot);
   job.run(answers);
+  // The volume file is in place: the run has succeeded, whatever comes now.
+  platform::let_interruptions_through();
 }
 
 std::string one_line_report(std::string_view message) {

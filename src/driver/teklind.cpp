@@ -22,6 +22,7 @@
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -85,7 +86,7 @@ int end_dialogue(const Caught& caught) {
       *console.out << end.console_notice << std::flush;
     }
     if (!end.error_report.empty() && console.err != nullptr) {
-      *console.err << end.error_report << '\n' << std::flush;
+      *console.err << shown_argument(end.error_report) << '\n' << std::flush;
     }
   }
   console_note_totals();
@@ -125,7 +126,9 @@ int end_scripted(const Caught& caught, bool shown, std::ostream* console_out) {
     status = EXIT_MESSAGE_ENDED;
     report = one_line_report(message_buffer.trimmed());
   }
-  if (!report.empty() && console.err != nullptr) *console.err << report << '\n' << std::flush;
+  if (!report.empty() && console.err != nullptr) {
+    *console.err << shown_argument(report) << '\n' << std::flush;
+  }
   return status;
 }
 
@@ -161,6 +164,9 @@ void run_dialogue() {
 
   compose_message({" - file ", answers.volume_name.trimmed(), " written ok."});
   WRITE_MESSAGE();
+  // Held since the volume file changed, so that an interruption could not
+  // tell of a run that failed after it did.
+  platform::let_interruptions_through();
 }
 
 // The run on the process's own standard streams.

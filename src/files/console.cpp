@@ -6,6 +6,7 @@
 
 #include "files/platform.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -50,7 +51,8 @@ void wipe_passing_line() {
 void console_line(std::string_view text, int failure_status) {
   wipe_passing_line();
   set_line_open(false);
-  console.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::string shown = shown_argument(text);
+  console.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
   console.out->put('\n');
   flush_or_fail(failure_status);
 }
@@ -84,7 +86,8 @@ static_assert(in_order(), "NOTE_KINDS is looked up by kind");
 void write_error_line(std::string_view text, bool warning) {
   if (console.err == nullptr) return;
   wipe_passing_line();
-  *console.err << (warning ? "teklind: warning: " : "teklind: ") << text << '\n' << std::flush;
+  *console.err << (warning ? "teklind: warning: " : "teklind: ") << shown_argument(text) << '\n'
+               << std::flush;
   if (!*console.err) console.err->clear();  // a note is no reason to end the run
 }
 

@@ -1,11 +1,13 @@
 #include "files/linereader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -52,6 +54,7 @@ std::unique_ptr<LineReader> LineReader::from_text(std::string_view text, std::st
   reader->eof_ = true;
   reader->skip_byte_order_mark();
   reader->mark_checked_ = true;
+  reader->check_line_ends(0);
   return reader;
 }
 
@@ -60,7 +63,7 @@ LineReader::~LineReader() {
 }
 
 bool LineReader::read_failed(const std::string& reason) {
-  std::string report = "teklind: cannot read " + what_ + ": " + reason;
+  std::string report = "teklind: cannot read " + shown_argument(what_) + ": " + reason;
   if (ends_run_on_failure_) {
     RunEnd end;
     end.exit_status = EXIT_INPUT_FAILED;
@@ -106,8 +109,10 @@ bool LineReader::fill() {
       }
       return false;
     }
+    const std::size_t fresh = end_;
     end_ += static_cast<std::size_t>(n);
     clear_slack();
+    check_line_ends(fresh);
     bytes_read_ += static_cast<std::uint64_t>(n);
     if (observer_ != nullptr) observer_->bytes_read(bytes_read_);
     if (!mark_checked_) {
@@ -118,7 +123,6 @@ bool LineReader::fill() {
       }
       mark_checked_ = true;
       skip_byte_order_mark();
-      check_line_ends();
     }
     return true;
   }
@@ -185,7 +189,13 @@ namespace teklind {
 
 bool LineReader::cut_short(const char* at, std::size_t count, std::size_t keep) {
   cut_keep_ = keep;
-  return trimmed_length(std::string_view(at, count)) > 0;
+  // Blanks and tabs past the cut only separate items that are not there, and
+  // a CR left over from a doubled line end is no item either: nothing is
+  // lost with them.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at[i] != ' ' && at[i] != '\t' && at[i] != '\r') return true;
+  }
+  return false;
 }
 
 void LineReader::warn_cut(std::int64_t line_number) const {
@@ -196,13 +206,53 @@ void LineReader::warn_cut(std::int64_t line_number) const {
 }
 
 // Files from old Mac editors and some loggers end their lines in CR alone:
-// read by line feeds, the whole file is one line. The first buffer tells:
-// a CR with something other than a line feed after it, before any line feed.
-void LineReader::check_line_ends() const {
-  const std::string_view head(buffer_.get() + pos_, end_ - pos_);
-  const std::size_t feed = head.find('\n');
-  const std::size_t cr = head.substr(0, feed).find('\r');
-  if (cr == std::string_view::npos || cr + 1 >= head.size() || head[cr + 1] == '\n') return;
+// read by line feeds, such lines run together into one. Every block read is
+// looked at, whatever size the reads come in, until one such CR is found: a
+// CR, or a run of them, followed by anything but a line feed. A CR that ends
+// a block waits for the first byte of the next one; one that ends the input
+// ends its last line.
+void LineReader::check_line_ends(std::size_t from) {
+  if (lone_cr_told_ || from >= end_) return;
+  const char* const base = buffer_.get();
+  if (cr_pending_ && base[from] != '\n' && base[from] != '\r') {
+    tell_lone_cr();
+    return;
+  }
+  // Eight bytes at a time, each beside the byte after it: the same place in
+  // both words is one pair of neighbours whatever the byte order.
+  const std::size_t last = end_ - 1;
+  // A file with LF line ends costs one search for its first CR.
+  const void* const first_cr = std::memchr(base + from, '\r', end_ - from);
+  std::size_t i = first_cr == nullptr
+                      ? last
+                      : static_cast<std::size_t>(static_cast<const char*>(first_cr) - base);
+  // Blocks of a fixed size with a test of each byte and its neighbour that
+  // has no branch, which compilers turn into vector instructions.
+  constexpr std::size_t BLOCK = 64;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(base);
+  for (; i + BLOCK <= last; i += BLOCK) {
+    unsigned found = 0;
+    for (std::size_t k = i; k < i + BLOCK; ++k) {
+      found |= static_cast<unsigned>(bytes[k] == '\r') &
+               static_cast<unsigned>(bytes[k + 1] != '\n') &
+               static_cast<unsigned>(bytes[k + 1] != '\r');
+    }
+    if (found != 0) {
+      tell_lone_cr();
+      return;
+    }
+  }
+  for (; i < last; ++i) {
+    if (base[i] == '\r' && base[i + 1] != '\n' && base[i + 1] != '\r') {
+      tell_lone_cr();
+      return;
+    }
+  }
+  cr_pending_ = base[last] == '\r';
+}
+
+void LineReader::tell_lone_cr() {
+  lone_cr_told_ = true;
   console_note(Note::cr_line_ends,
                what_ +
                    " has lines that end in CR alone; only a line feed ends a line, so "

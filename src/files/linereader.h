@@ -132,8 +132,10 @@ class LineReader {
   // blanks; keeps `keep` for the warning. Runs only for a line that is cut.
   bool cut_short(const char* at, std::size_t count, std::size_t keep);
   void warn_cut(std::int64_t line_number) const;
-  // Looks at the start of the input, once, for lines that end in CR alone.
-  void check_line_ends() const;
+  // Looks at the bytes read from `from` to the end for lines that end in
+  // CR alone, and warns of the first.
+  void check_line_ends(std::size_t from);
+  void tell_lone_cr();
 
   int fd_ = -1;
   bool owns_fd_ = false;
@@ -150,6 +152,8 @@ class LineReader {
   std::size_t end_ = 0;
   std::string long_line_;      // the kept head of a line longer than the buffer
   bool mark_checked_ = false;  // the start has been looked at for a byte-order mark
+  bool cr_pending_ = false;    // the last byte looked at was a CR
+  bool lone_cr_told_ = false;  // a line ending in CR alone was warned of
   std::uint64_t bytes_read_ = 0;
   std::optional<std::uint64_t> size_when_opened_;  // plain files only
   ReadObserver* observer_ = nullptr;

@@ -88,53 +88,79 @@ void restore_process();
 
 }  // namespace teklind::platform
 
-// Replacing a file whole. The volume file is written to a new file beside
-// it and renamed over it only once complete, so that a run that fails or
+// Replacing a file whole. The volume file is written to a new file and put
+// in place of the named one only once complete, so that a run that fails or
 // is interrupted leaves the previous volume file exactly as it was.
 namespace teklind::platform {
 
-// The name that writing to `name` replaces: the end of the chain of
-// symbolic links that starts at `name` (which need not exist yet), or
-// `name` itself.
-[[nodiscard]] std::string link_target(std::string_view name);
+// How the lines reach the named file.
+enum class OutputWay {
+  direct,   // a device or a FIFO: written as it is, nothing to keep
+  replace,  // a new file beside it, renamed over it when complete
+  copy,     // a new file elsewhere, copied into the named file when complete
+};
 
-// What a name leads to, its links not followed: nothing yet, a plain file,
-// or anything else (a directory, a device such as the null device, a FIFO).
-enum class NameKind { absent, plain, other };
-[[nodiscard]] NameKind kind_of(std::string_view name);
+// The volume file while it is written. `fd` takes the lines; the rest
+// belongs to the platform layer.
+struct OutputFile {
+  int fd = -1;
+  OutputWay way = OutputWay::direct;
+  // Why the named file is copied into in place, not replaced; empty when it
+  // is replaced (or written directly).
+  std::string copy_reason;
+  // The file the name led to when it was opened, -1 when there was none
+  // yet; the directory it is in, where the new file is made; their names.
+  int target_fd = -1;
+  int directory_fd = -1;
+  std::string target_base;
+  std::string temporary;       // full name of the new file
+  std::string temporary_base;  // its name in `directory_fd`, when made there
+};
 
-// True when this process may write the existing file `name`; false with the
-// reason left for last_error_text(). Nothing in the file is changed.
-[[nodiscard]] bool may_write(std::string_view name);
+// Opens `name` to be written as the volume file. The name is opened for
+// writing as the system opens it for the user's own programs (links
+// followed, with whatever protections the system puts on them; no file is
+// emptied), and a new file made to take the lines, beside the file where
+// the directory allows, in the system's temporary directory otherwise. The
+// new file is named for removal on interruption. False, with the reason
+// left for last_error_text(), when the name cannot be written.
+[[nodiscard]] bool open_output(std::string_view name, OutputFile& file);
 
-// Creates a new empty file in the directory of `target`, with the
-// permissions of `target` when that exists, and opens it for writing.
-// Returns the descriptor and sets `created` to its name, already named for
-// remove_on_interruption(), or -1 with the reason left for last_error_text().
-[[nodiscard]] int create_beside(std::string_view target, std::string& created);
+// Puts the complete lines in place of the named file: the file that the
+// open reached is replaced, with its owner, group, permissions, access
+// control list and extended attributes, or written over in place where it
+// cannot be replaced without losing one of them, or where it has other
+// names (`copy_reason` then says why). Interruptions are held from the
+// moment the named file changes until let_interruptions_through(), so that
+// what is told of the run matches what happened to the file. False, with
+// the reason left for last_error_text(), when the file could not be put in
+// place; interruptions are then let through and the named file is as it was
+// (unless a copy in place was cut short by the disk).
+[[nodiscard]] bool finish_output(OutputFile& file);
 
-// Makes the written file `fd`, named `created`, the file `target`: flushed
-// to the disk, closed, and renamed over `target` in one step, after which
-// no interruption removes it any more. On failure the descriptor is
-// closed, `created` left in place and the reason left for
-// last_error_text().
-[[nodiscard]] bool replace_with(int fd, std::string_view created, std::string_view target);
+// Closes what `file` holds open and removes its new file: the named file is
+// left as it was. Nothing happens for a file already finished.
+void abandon_output(OutputFile& file);
 
-// Removes the file `name`; false when it cannot be removed.
-bool remove_file(std::string_view name);
+// The run has told its user the volume file is written: an interruption
+// held back since can no longer change its outcome, and is passed over.
+void let_interruptions_through();
 
-// Interruption: SIGINT, SIGTERM and SIGHUP, or Ctrl-C, Ctrl-Break and the
-// console window closing on Windows, end the run at once. Before it ends,
-// the file named by remove_on_interruption() is removed, the passing line
+// Every signal that ends the process and can be caught, or Ctrl-C,
+// Ctrl-Break and the console window closing on Windows, ends the run at
+// once. Before it ends, the new volume file is removed, the passing line
 // wiped or the console's open line ended, one line told on standard error,
 // and the exit status is 128 + the signal number, as shells give it.
 void end_run_on_interruption();
-// The file to remove when the run is interrupted; empty: none.
-void remove_on_interruption(std::string_view name);
 // The width of the passing line now shown on standard error; 0: none.
 void passing_line_width(std::size_t width);
 // Whether a prompt's line on standard output is open.
 void console_line_open(bool open);
+
+// True when standard input (STDIN), output or error was closed when the
+// program started; such a descriptor is kept taken, so that no file opened
+// by name can pass for the stream, and fails every read or write.
+[[nodiscard]] bool standard_stream_closed(int fd);
 
 }  // namespace teklind::platform
 

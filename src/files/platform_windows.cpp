@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "files/platform.h"
 
@@ -352,6 +353,24 @@ volatile LONG doomed = 0;
 SRWLOCK doomed_lock = SRWLOCK_INIT;
 volatile LONG passing_width = 0;
 volatile LONG line_open = 0;
+// Set once the run has told its user the volume file is written: an
+// interruption then changes nothing and is passed over.
+volatile LONG passed_over = 0;
+// The main thread holds the lock from the moment the named file changes
+// until the run has told what happened to it.
+bool holding = false;
+
+void hold_interruptions() {
+  if (holding) return;
+  ::AcquireSRWLockExclusive(&doomed_lock);
+  holding = true;
+}
+
+void release_interruptions() {
+  if (!holding) return;
+  holding = false;
+  ::ReleaseSRWLockExclusive(&doomed_lock);
+}
 
 // Keeps `wide` as the name of the file to remove on interruption (empty:
 // none). The caller holds doomed_lock.
@@ -397,172 +416,307 @@ BOOL WINAPI on_interruption(DWORD event) {
   put_back_code_page();
   // Held to the end: the process ends before the main thread would take it.
   ::AcquireSRWLockExclusive(&doomed_lock);
-  // The file is open with deletion shared: it goes when the process ends.
-  const bool had_file = doomed != 0;
-  if (had_file) ::DeleteFileW(doomed_name);
-  if (passing_width > 0) {
-    write_raw(STD_ERROR_HANDLE,
-              "\r" + std::string(static_cast<std::size_t>(passing_width) + 2, ' ') + "\r");
-  } else if (line_open != 0) {
-    write_raw(STD_OUTPUT_HANDLE, "\n");
+  if (passed_over != 0) {
+    ::ReleaseSRWLockExclusive(&doomed_lock);
+    return TRUE;
   }
-  std::string report = "teklind: interrupted by ";
-  report += what;
-  if (had_file) report += "; the volume file is left as it was";
-  report += "\n";
-  write_raw(STD_ERROR_HANDLE, report);
-  ::ExitProcess(static_cast<UINT>(128 + signal_number));
-}
+  // The file is open winamespace {
+
+  // The end of the link that `name` is, or `name` itself: a plain name is kept
+  // as the user gave it.
+  std::string link_target(std::string_view name) {
+    const std::wstring path = wide_name(name);
+    if (path.empty()) return std::string(name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      return std::string(name);
+    }
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::string(name);
+    std::wstring target(32768, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    ::CloseHandle(handle);
+    if (length == 0 || length >= target.size()) return std::string(name);
+    target.resize(length);
+    return to_utf8(target);
+  }
+
+  // Makes the new file `directory` + "." + `base` + a number, readable and
+  // writable, named for removal under the handler's lock as soon as it is
+  // made. Returns the descriptor, or -1 with the reason kept.
+  int make_new_file(const std::string& directory, const std::string& base, std::string& made) {
+    SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+      made = directory + "." + base + ".teklind-" + std::to_string(::GetCurrentProcessId()) + "-" +
+             std::to_string(attempt);
+      const std::wstring wide = wide_name(made);
+      // Deletion is shared so that an interruption can remove the file while
+      // it is still open.
+      ::AcquireSRWLockExclusive(&doomed_lock);
+      const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_DELETE, &not_inherited,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+      if (handle != INVALID_HANDLE_VALUE) keep_doomed_name(wide);
+      ::ReleaseSRWLockExclusive(&doomed_lock);
+      if (handle == INVALID_HANDLE_VALUE) {
+        if (error == ERROR_FILE_EXISTS) continue;
+        fail_with(error);
+        return -1;
+      }
+      const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+      if (fd < 0) {
+        fail_with(ERROR_TOO_MANY_OPEN_FILES);
+        ::CloseHandle(handle);
+        ::AcquireSRWLockExclusive(&doomed_lock);
+        ::DeleteFileW(wide.c_str());
+        doomed = 0;
+        ::ReleaseSRWLockExclusive(&doomed_lock);
+      }
+      return fd;
+    }
+    fail_with(ERROR_FILE_EXISTS);
+    return -1;
+  }
+
+  void close_quietly(int& fd) {
+    if (fd >= 0) ::_close(fd);
+    fd = -1;
+  }
+
+  // The facts of the file behind a descriptor; false when there are none.
+  bool information_of(int fd, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE handle = handle_of(fd);
+    return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
+  }
+
+  // Writes the whole of the new file `from` over the named file `to`, from
+  // its start, and cuts it to that length.
+  bool copy_into(int from, int to) {
+    const HANDLE source = handle_of(from);
+    const HANDLE target = handle_of(to);
+    if (source == INVALID_HANDLE_VALUE || target == INVALID_HANDLE_VALUE ||
+        !::SetFilePointerEx(source, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+        !::SetFilePointerEx(target, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+      fail();
+      return false;
+    }
+    static char block[65536];
+    for (;;) {
+      DWORD got = 0;
+      if (!::ReadFile(source, block, sizeof block, &got, nullptr)) {
+        fail();
+        return false;
+      }
+      if (got == 0) break;
+      if (!write_all(to, std::string_view(block, got))) return false;
+    }
+    if (!::SetEndOfFile(target) || !::FlushFileBuffers(target)) {
+      fail();
+      return false;
+    }
+    return true;
+  }
+
+  void close_output(OutputFile & file) {
+    close_quietly(file.fd);
+    close_quietly(file.target_fd);
+  }
 
 }  // namespace
 
-std::string link_target(std::string_view name) {
-  const std::wstring path = wide_name(name);
-  if (path.empty()) return std::string(name);
-  // Only a link needs following: a plain name is kept as the user gave it.
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return std::string(name);
-  }
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::string(name);
-  std::wstring target(32768, L'\0');
-  const DWORD length = ::GetFinalPathNameByHandleW(
-      handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
-  ::CloseHandle(handle);
-  if (length == 0 || length >= target.size()) return std::string(name);
-  target.resize(length);
-  return to_utf8(target);
-}
-
-NameKind kind_of(std::string_view name) {
-  const std::wstring path = wide_name(name);
-  if (path.empty()) return NameKind::absent;
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    // What cannot be looked at is taken for a new name: creating the file
-    // beside it then says what stands in the way.
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameKind::absent
-                                                                          : NameKind::plain;
-  }
-  NameKind kind = NameKind::other;  // a device such as nul or con, a pipe
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    kind = NameKind::plain;
-  }
-  ::CloseHandle(handle);
-  return kind;
-}
-
-bool may_write(std::string_view name) {
+bool open_output(std::string_view name, OutputFile& file) {
+  file = OutputFile{};
   const std::wstring path = wide_name(name);
   if (path.empty()) {
     fail_with(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    fail();
-    return false;
-  }
-  ::CloseHandle(handle);
-  return true;
-}
-
-int create_beside(std::string_view target, std::string& created) {
-  if (wide_name(target).empty()) {
-    fail_with(ERROR_FILE_NOT_FOUND);
-    return -1;
-  }
-  const std::string path(target);
-  const std::size_t cut = directory_end(path);
-  const std::string base = path.substr(cut, 180);
+  // Opened to write, nothing emptied, as the user's own programs open it:
+  // its access control list decides.
   SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    created = path.substr(0, cut) + "." + base + ".teklind-" +
-              std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    const std::wstring wide = wide_name(created);
-    // Deletion is shared so that an interruption can remove the file while
-    // it is still open.
-    // Named for removal under the handler's lock as soon as it is made, so
-    // that no interruption can come in between.
-    ::AcquireSRWLockExclusive(&doomed_lock);
-    const HANDLE handle =
-        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                      &not_inherited, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-    if (handle != INVALID_HANDLE_VALUE) keep_doomed_name(wide);
-    ::ReleaseSRWLockExclusive(&doomed_lock);
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (error == ERROR_FILE_EXISTS) continue;
+  const HANDLE handle = ::CreateFileW(
+      path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      &not_inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool exists = handle != INVALID_HANDLE_VALUE;
+  if (!exists) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
       fail_with(error);
-      return -1;
+      return false;
     }
+  } else {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
       fail_with(ERROR_TOO_MANY_OPEN_FILES);
       ::CloseHandle(handle);
-      ::DeleteFileW(wide.c_str());
-      remove_on_interruption({});
+      return false;
     }
-    return fd;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !information_of(fd, info)) {
+      // A device such as nul or con, or a pipe: nothing to keep.
+      file.fd = fd;
+      file.way = OutputWay::direct;
+      return true;
+    }
+    file.target_fd = fd;
   }
-  fail_with(ERROR_FILE_EXISTS);
-  return -1;
+  const std::string where = link_target(name);
+  const std::size_t cut = directory_end(where);
+  file.target_base = where;
+  file.fd = make_new_file(where.substr(0, cut), where.substr(cut, 180), file.temporary);
+  if (file.fd >= 0) {
+    file.temporary_base = file.temporary;
+    file.way = OutputWay::replace;
+    return true;
+  }
+  if (!exists) return false;
+  // No file can be made beside it: made in the temporary directory, then
+  // copied in.
+  const std::string why = last_error_text();
+  std::wstring temporary_directory(MAX_PATH + 1, L'\0');
+  const DWORD length =
+      ::GetTempPathW(static_cast<DWORD>(temporary_directory.size()), temporary_directory.data());
+  if (length > 0 && length < temporary_directory.size()) {
+    temporary_directory.resize(length);
+    file.fd = make_new_file(to_utf8(temporary_directory), where.substr(cut, 180), file.temporary);
+  }
+  if (file.fd < 0) {
+    close_output(file);
+    return false;
+  }
+  file.temporary_base = file.temporary;
+  file.way = OutputWay::copy;
+  file.copy_reason = "no new file can be made beside it: " + why;
+  return true;
 }
 
-bool replace_with(int fd, std::string_view created, std::string_view target) {
-  const HANDLE handle = handle_of(fd);
+bool finish_output(OutputFile& file) {
+  if (file.way == OutputWay::direct) {
+    hold_interruptions();
+    if (::_close(std::exchange(file.fd, -1)) != 0) {
+      fail_with(ERROR_INVALID_HANDLE);
+      release_interruptions();
+      return false;
+    }
+    return true;
+  }
+  const HANDLE handle = handle_of(file.fd);
   if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) {
     fail();
-    ::_close(fd);
     return false;
   }
-  if (::_close(fd) != 0) {
-    fail_with(ERROR_INVALID_HANDLE);
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (file.way == OutputWay::replace && file.target_fd >= 0) {
+    if (!information_of(file.target_fd, opened)) {
+      file.way = OutputWay::copy;
+      file.copy_reason = "it cannot be looked at";
+    } else if (opened.nNumberOfLinks > 1) {
+      file.way = OutputWay::copy;
+      file.copy_reason = "it has " + std::to_string(opened.nNumberOfLinks) + " names";
+    } else if (identity_of(file.target_base) != identity_from(opened)) {
+      file.way = OutputWay::copy;
+      file.copy_reason = "its name was moved or given to another file during the run";
+    }
+  }
+  const std::wstring from = wide_name(file.temporary);
+  const std::wstring to = wide_name(file.target_base);
+  if (file.way == OutputWay::replace) {
+    // The new file is closed to be moved, and the named one to be replaced.
+    close_quietly(file.fd);
+    const bool existed = file.target_fd >= 0;
+    close_quietly(file.target_fd);
+    hold_interruptions();
+    // The replaced file's access control list, attributes and streams go
+    // over to the new one.
+    bool moved = existed ? ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                         : ::MoveFileExW(from.c_str(), to.c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
+    if (!moved && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+      // The old file is gone already; the new one takes its name.
+      moved = ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+      if (!moved) error = ::GetLastError();
+    }
+    if (moved) {
+      doomed = 0;
+      file.temporary.clear();
+      return true;
+    }
+    if (!existed) {
+      fail_with(error);
+      release_interruptions();
+      return false;
+    }
+    // Written over in place instead: both opened again by name.
+    file.way = OutputWay::copy;
+    fail_with(error);
+    file.copy_reason = "it cannot be replaced: " + last_error_text();
+    const HANDLE source =
+        ::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE target = ::CreateFileW(to.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (source != INVALID_HANDLE_VALUE) {
+      file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(source), _O_RDONLY | _O_BINARY);
+      if (file.fd < 0) ::CloseHandle(source);
+    }
+    if (target != INVALID_HANDLE_VALUE) {
+      file.target_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(target), _O_WRONLY | _O_BINARY);
+      if (file.target_fd < 0) ::CloseHandle(target);
+    }
+    if (file.fd < 0 || file.target_fd < 0) {
+      fail_with(error);
+      release_interruptions();
+      return false;
+    }
+  }
+  hold_interruptions();
+  if (!copy_into(file.fd, file.target_fd)) {
+    release_interruptions();
     return false;
   }
-  const std::wstring from = wide_name(created);
-  const std::wstring to = wide_name(target);
-  // An interruption just after the move would remove nothing, yet say the
-  // volume file was left as it was: it waits until the name is let go.
-  ::AcquireSRWLockExclusive(&doomed_lock);
-  const bool moved = ::MoveFileExW(from.c_str(), to.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
-  if (moved) doomed = 0;
-  ::ReleaseSRWLockExclusive(&doomed_lock);
-  if (!moved) fail_with(error);
-  return moved;
+  close_output(file);
+  ::DeleteFileW(from.c_str());
+  doomed = 0;
+  file.temporary.clear();
+  return true;
 }
 
-bool remove_file(std::string_view name) {
-  const std::wstring path = wide_name(name);
-  return !path.empty() && ::DeleteFileW(path.c_str()) != 0;
+void abandon_output(OutputFile& file) {
+  close_output(file);
+  if (!file.temporary.empty()) {
+    const std::wstring wide = wide_name(file.temporary);
+    const bool held = holding;
+    if (!held) ::AcquireSRWLockExclusive(&doomed_lock);
+    ::DeleteFileW(wide.c_str());
+    doomed = 0;
+    if (!held) ::ReleaseSRWLockExclusive(&doomed_lock);
+    file.temporary.clear();
+  }
+}
+
+void let_interruptions_through() {
+  passed_over = 1;
+  release_interruptions();
 }
 
 void end_run_on_interruption() { ::SetConsoleCtrlHandler(on_interruption, TRUE); }
-
-void remove_on_interruption(std::string_view name) {
-  const std::wstring wide = wide_name(name);
-  ::AcquireSRWLockExclusive(&doomed_lock);
-  keep_doomed_name(wide);
-  ::ReleaseSRWLockExclusive(&doomed_lock);
-}
 
 void passing_line_width(std::size_t width) {
   passing_width = static_cast<LONG>(width < 4096 ? width : 4096);
 }
 
 void console_line_open(bool open) { line_open = open ? 1 : 0; }
+
+bool standard_stream_closed(int fd) {
+  return fd >= 0 && fd < 3 && handle_of(fd) == INVALID_HANDLE_VALUE;
+}
 
 bool is_pipe(int fd) {
   const HANDLE handle = handle_of(fd);

@@ -11,6 +11,7 @@
 #include "files/console.h"
 #include "files/platform.h"
 #include "text/runend.h"
+#include "text/shown.h"
 
 namespace teklind {
 
@@ -22,16 +23,16 @@ struct OpenFile {
   std::optional<platform::FileIdentity> identity;
   std::unique_ptr<LineReader> reader;  // input files only
   bool standard_stream = false;        // standard input or output, not a file by name
-  // An output file written beside the file it is to replace: its name, and
-  // the name it takes once complete. Until then it is removed at every end.
-  std::string temporary;
-  std::string target;
+  // The volume file: the new file that takes its lines, and what it is to
+  // replace once complete. Until then the new file is removed at every end.
+  bool output = false;
+  platform::OutputFile out;
   ~OpenFile() {
     reader.reset();
-    if (fd >= 0) platform::close_file(fd);
-    if (!temporary.empty()) {
-      platform::remove_file(temporary);
-      platform::remove_on_interruption({});
+    if (output) {
+      platform::abandon_output(out);
+    } else if (fd >= 0) {
+      platform::close_file(fd);
     }
   }
 };
@@ -75,7 +76,7 @@ bool install(std::int32_t slot, int fd, std::string_view name, bool allow_direct
 [[noreturn]] void write_failed(const OpenFile& file, const std::string& reason) {
   RunEnd end;
   end.exit_status = EXIT_OUTPUT_FAILED;
-  end.error_report = "teklind: cannot write file " + file.name + ": " + reason;
+  end.error_report = "teklind: cannot write file " + shown_argument(file.name) + ": " + reason;
   throw end;
 }
 
@@ -108,49 +109,25 @@ bool open_input_slot(std::int32_t slot, std::string_view name, std::string what,
 
 bool open_output_slot(std::int32_t slot, std::string_view name) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
-  // A link is followed: the file it leads to is replaced, the link stays.
-  std::string target = platform::link_target(name);
-  const platform::NameKind kind = platform::kind_of(target);
-  if (kind == platform::NameKind::other) {
-    // A device or a FIFO has no previous content to keep: written directly.
-    const int fd = platform::open_file(name, platform::OpenMode::write_replace);
-    if (fd < 0) open_failure = platform::last_error_text();
-    return fd >= 0 && install(slot, fd, name);
-  }
-  // A file the user may not write is refused here, as it always was, though
-  // its directory would let a new file take its place.
-  if (kind == platform::NameKind::plain && !platform::may_write(target)) {
+  // The name is opened as the user's shell would open it to write it; a
+  // link is followed, the file it leads to replaced, and the link kept.
+  platform::OutputFile out;
+  if (!platform::open_output(name, out)) {
     open_failure = platform::last_error_text();
     return false;
   }
-  std::string temporary;
-  const int fd = platform::create_beside(target, temporary);
-  if (fd < 0 && kind == platform::NameKind::plain) {
-    // A file the user may write in a directory where no new file may be
-    // made (a shared results folder, say) is still written, in place, as it
-    // always was; but a run that fails then leaves it emptied, so say so.
-    const std::string why = platform::last_error_text();
-    const int in_place = platform::open_file(name, platform::OpenMode::write_replace);
-    if (in_place < 0) {
-      open_failure = platform::last_error_text();
-      return false;
-    }
-    console_warning("cannot make a new file beside " + std::string(name) + " (" + why +
-                    "); it is written in place, and a run that fails leaves it empty");
-    return install(slot, in_place, name);
+  auto file = std::make_unique<OpenFile>();
+  file->fd = out.fd;
+  file->name = std::string(name);
+  file->output = true;
+  file->out = std::move(out);
+  // The identity is that of the named file, which the console's files and
+  // the settings files are checked against.
+  if (const auto facts =
+          platform::facts_of(file->out.target_fd >= 0 ? file->out.target_fd : file->out.fd)) {
+    file->identity = facts->identity;
   }
-  if (fd < 0) {
-    open_failure = platform::last_error_text();
-    return false;
-  }
-  if (!install(slot, fd, name)) {
-    platform::remove_file(temporary);
-    platform::remove_on_interruption({});
-    return false;
-  }
-  OpenFile& file = open_entry(slot);
-  file.temporary = std::move(temporary);
-  file.target = std::move(target);
+  entry(slot) = std::move(file);
   return true;
 }
 
@@ -161,16 +138,19 @@ void close_slot(std::int32_t slot) { entry(slot).reset(); }
 void finish_output_slot(std::int32_t slot) {
   std::unique_ptr<OpenFile> file = std::move(entry(slot));
   if (!file) REPORT_CALL_ERROR("FILE SLOT");
-  const int fd = std::exchange(file->fd, -1);
-  if (file->temporary.empty()) {
+  if (!file->output) {
+    const int fd = std::exchange(file->fd, -1);
     if (!platform::close_file(fd)) write_failed(*file, platform::last_error_text());
     return;
   }
-  // Only now, complete and on the disk, does the file replace the old one.
-  if (!platform::replace_with(fd, file->temporary, file->target)) {
-    write_failed(*file, platform::last_error_text());
+  // Only now, complete and on the disk, does the file take the place of the
+  // old one.
+  if (!platform::finish_output(file->out)) write_failed(*file, platform::last_error_text());
+  file->fd = -1;
+  if (!file->out.copy_reason.empty()) {
+    console_warning(std::string(file->name) + " was written over in place, not replaced whole (" +
+                    file->out.copy_reason + ")");
   }
-  file->temporary.clear();
 }
 
 bool slot_in_use(std::int32_t slot) { return entry(slot) != nullptr; }
@@ -185,13 +165,10 @@ void slot_write(std::int32_t slot, std::string_view text) {
   OpenFile& file = open_entry(slot);
   if (!platform::write_all(file.fd, text)) {
     // Volume lines cut short by a full disk or a file-size limit would pass
-    // for a complete but shorter volume file. A file written beside the
-    // volume file is removed at the end of the run; one written in place is
-    // emptied (a device has nothing to take back).
-    const std::string reason = platform::last_error_text();
-    // Standard output may be a file the user appends to: not ours to empty.
-    if (file.temporary.empty() && !file.standard_stream) platform::truncate_empty(file.fd);
-    write_failed(file, reason);
+    // for a complete but shorter volume file: the new file is removed at the
+    // end of the run, and the named one left as it was (a device has
+    // nothing to take back).
+    write_failed(file, platform::last_error_text());
   }
 }
 
@@ -230,6 +207,25 @@ void guard_console_files() {
                               (fd == platform::STDIN && platform::is_terminal(fd));
     if (guarded_kind) guarded.push_back(*facts->identity);
   }
+  // The settings files are read again by every run, whether this one read
+  // them or not (a date order given on the command line): written with
+  // volume lines, they would end the next run.
+  for (const std::string_view settings : {"settings.fig", "files.fig"}) {
+    if (const auto id = platform::identity_of(settings)) guarded.push_back(*id);
+  }
+}
+
+bool names_standard_output(std::string_view name) {
+  const std::optional<platform::FileIdentity> id = platform::identity_of(name);
+  const std::optional<platform::FileFacts> out = platform::facts_of(platform::STDOUT);
+  if (!id || !out || out->identity != id) return false;
+  // Volume lines written into a file this run reads would be read back.
+  const std::optional<platform::FileFacts> in = platform::facts_of(platform::STDIN);
+  if (in && in->identity == id) return false;
+  for (const auto& file : slots) {
+    if (file && file->reader && file->identity == id) return false;
+  }
+  return true;
 }
 
 }  // namespace teklind
@@ -261,6 +257,10 @@ bool install_stream(std::int32_t slot, int fd, std::string_view name) {
 
 bool open_standard_input_slot(std::int32_t slot, std::string_view name, std::string what) {
   if (entry(slot)) REPORT_CALL_ERROR("FILE SLOT");
+  if (platform::standard_stream_closed(platform::STDIN)) {
+    open_failure = "standard input was closed when teklind started";
+    return false;
+  }
   const int fd = platform::duplicate_standard_stream(platform::STDIN);
   if (!install_stream(slot, fd, name)) return false;
   open_entry(slot).reader = std::make_unique<LineReader>(fd, false, std::move(what));

@@ -68,6 +68,11 @@ void guard_after_close(std::int32_t slot);
 // must not be written into the replies being read or the transcript.
 void guard_console_files();
 
+// True when `name` leads to the file that standard output writes to, and
+// this run reads no input from that file: the volume file may then be
+// written to standard output, as for "-".
+[[nodiscard]] bool names_standard_output(std::string_view name);
+
 }  // namespace teklind
 
 namespace teklind {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "files/console.h"
 #include "files/linereader.h"
 #include "files/platform.h"
 #include "support/run_program.h"
@@ -111,6 +113,57 @@ TEST(LineReaderBoundaries, RandomTextsAgreeWithTheReference) {
       while (memory->next(line, keep)) lines.emplace_back(line);
       EXPECT_EQ(difference(lines, expected), "")
           << "seed " << seed << " keep " << keep << " in memory";
+    }
+  }
+}
+
+// Whether reading `text` through a pipe written in chunks of `chunk` bytes
+// warns of lines that end in CR alone. The reads may gather chunks: the
+// answer must not depend on where they split the text.
+bool warns_of_lone_cr(const std::string& text, std::size_t chunk) {
+  std::ostringstream err;
+  console.err = &err;
+  console.notes = {};
+  int fds[2];
+  if (!testing::open_pipe(fds[0], fds[1])) return false;
+  std::thread writer([&text, fd = fds[1], chunk] {
+    for (std::size_t at = 0; at < text.size(); at += chunk) {
+      if (!platform::write_all(fd, std::string_view(text).substr(at, chunk))) break;
+    }
+    platform::close_file(fd);
+  });
+  {
+    LineReader reader(fds[0], true, "pipe");
+    std::string_view line;
+    while (reader.next(line, 300)) {
+    }
+  }
+  writer.join();
+  console.err = nullptr;
+  return err.str().find("CR alone") != std::string::npos;
+}
+
+TEST(LineReaderBoundaries, LinesEndingInCRAloneAreFoundWhereverTheReadsSplit) {
+  const std::string deep(LineReader::BUFFER_SIZE + 100, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"CR LF throughout", "a b\r\nc d\r\ne f\r\n", false},
+      {"CR LF first, then CR alone", "a b\r\nc d\re f\r", true},
+      {"CR alone first", "a b\rc d\ne f\n", true},
+      {"CR CR LF, a line end with a CR too many", "a b\r\r\nc d\r\r\n", false},
+      {"a CR alone at the very end", "a b\nc d\r", false},
+      {"CR alone past the first buffer", deep + "\r\n" + deep + "\na b\rc d\n", true},
+      {"CR LF past the first buffer", deep + "\r\n" + deep + "\r\na b\r\n", false},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5},
+                                    std::size_t{4097}, std::size_t{1} << 20}) {
+      if (chunk < 8 && c.text.size() > 1000) continue;
+      EXPECT_EQ(warns_of_lone_cr(c.text, chunk), c.warned) << c.what << ", chunks of " << chunk;
     }
   }
 }

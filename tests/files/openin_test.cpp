@@ -115,9 +115,8 @@ TEST_F(OpenInputFile, NoticesOfFilesThatDoNotOpen) {
       {"nodir/dates.txt", " Cannot open file nodir/dates.txt  - try again."},
       {"'   '", " Cannot open file   - try again."},
       // A NUL byte inside the name must not let the open, or the look at the
-      // file, stop at the NUL and reach bin.dat.
-      {std::string("bin.dat\0x", 9),
-       std::string(" Cannot open file bin.dat") + '\0' + "x  - try again."},
+      // file, stop at the NUL and reach bin.dat; the notice shows it as '?'.
+      {std::string("bin.dat\0x", 9), " Cannot open file bin.dat?x  - try again."},
   };
   for (const auto& row : rows) {
     reset_shared_state();

@@ -99,7 +99,7 @@ TEST_F(OpenOutputFile, NoticeOfAFileThatCannotBeWritten) {
       {"nodir/v.txt", " Unable to open file nodir/v.txt - try again."},
       {"'  '", " Unable to open file  - try again."},
       {std::string("v.txt\0x", 7),
-       std::string(" Unable to open file v.txt") + '\0' + "x - try again."},
+       " Unable to open file v.txt?x - try again."},  // the NUL shown as '?'
   };
   for (const auto& row : rows) {
     reset_shared_state();

@@ -84,6 +84,18 @@ TEST(Faults, StandardOutputIntoAPipeNobodyReads) {
   expect_console_write_failure(StdoutKind::ClosedPipe);
 }
 
+TEST(Faults, AnAnswerThatCannotBeWrittenSaysWhy) {
+  for (const std::string asked : {"--version", "--help"}) {
+    ProgramSetup setup;
+    setup.args = {asked};
+    setup.stdout_kind = StdoutKind::DevFull;
+    TEKLIND_SKIP_UNLESS_POSSIBLE(setup);
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_EQ(run.status, 3) << asked;
+    EXPECT_EQ(run.err, "teklind: cannot write to the console: No space left on device\n") << asked;
+  }
+}
+
 TEST(Faults, ConsoleFillingUpPartWay) {
   const std::string banner_block =
       "\n"

@@ -3,8 +3,11 @@
 // of the transcript, a Ctrl-Z byte among the piped replies.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "files/platform.h"
 #include "support/run_program.h"
 #include "support/transcript.h"
 
@@ -59,8 +62,65 @@ TEST(Names, CtrlZInThePipedRepliesIsOnlyAByte) {
       {{"settings.fig", SETTINGS}, {"flows.txt", THREE_SAMPLES}, {"dates.txt", TWO_REQUESTS}},
       "\x1a\nflows.txt\nd\ndates.txt\nvolumes.txt\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find(testing::cannot_open("\x1a")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(testing::cannot_open("?")), std::string::npos) << run.out;
   EXPECT_EQ(run.files.at("volumes.txt"), TWO_VOLUME_LINES);
+}
+
+TEST(Names, ControlCharactersFromNamesAndDataReachNoTerminal) {
+  // An escape sequence in a file name or a site identifier would clear the
+  // screen or move the cursor: shown as '?' in every message and report, of
+  // the dialogue and of the command line alike.
+  const std::string escape = "\x1b[2J";
+  const std::string short_dates = "B12 01/03/2001 06:00:00\n";
+  const std::string split_site = escape + "B12 01/03/2001 00:00:00 10\nX 01/03/2001 00:00:00 1\n" +
+                                 escape + "B12 01/03/2001 12:00:00 20\n" + escape +
+                                 "B12 02/03/2001 00:00:00 10\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string replies;
+    std::vector<std::string> args;
+    std::string shown;  // on standard output or error
+  };
+  const Case cases[] = {
+      {"a dates file's name, in the dialogue",
+       {{"flows.txt", THREE_SAMPLES}, {"d" + escape + ".txt", short_dates}},
+       "flows.txt\nd\nd" + escape + ".txt\nvolumes.txt\n",
+       {},
+       " Insufficient items on line 1 of file d?[2J.txt."},
+      {"a dates file's name, on the command line",
+       {{"flows.txt", THREE_SAMPLES}, {"d" + escape + ".txt", short_dates}},
+       "",
+       {"-u", "d", "-d", "d" + escape + ".txt", "-o", "volumes.txt", "flows.txt"},
+       "teklind: Insufficient items on line 1 of file d?[2J.txt."},
+      {"a name that cannot be opened",
+       {{"flows.txt", THREE_SAMPLES}, {"dates.txt", TWO_REQUESTS}},
+       "flows.txt\nd\nno" + escape + "\ndates.txt\nvolumes.txt\n",
+       {},
+       "teklind: cannot open no?[2J: No such file or directory"},
+      {"a site identifier in a warning",
+       {{"flows.txt", split_site},
+        {"dates.txt", escape + "B12 01/03/2001 06:00:00 01/03/2001 18:00:00\n"}},
+       "flows.txt\nd\ndates.txt\nvolumes.txt\n",
+       {},
+       "teklind: warning: site ?[2JB12 is in 2 separate groups of flows.txt"},
+  };
+  for (const Case& c : cases) {
+    const bool escape_in_name = c.files.count("d" + escape + ".txt") != 0 ||
+                                c.replies.find("no" + escape) != std::string::npos;
+    // Windows takes no control character in a file name.
+    if (escape_in_name && platform::family() == platform::Family::windows) continue;
+    testing::ProgramSetup setup;
+    setup.files = c.files;
+    setup.files["settings.fig"] = SETTINGS;
+    setup.replies = c.replies;
+    setup.args = c.args;
+    const ProgramRun run = testing::run_program(setup);
+    EXPECT_NE((run.out + run.err).find(c.shown), std::string::npos) << c.what << ":\n"
+                                                                    << run.out << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.what;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ TEST(Notes, LinesLongerThan300Characters) {
        "follows column 300 is not read\n"},
       {"only blanks past the cut",
        "B12 01/03/2001 00:00:00 10\n" + blank_tail + "\nB12 02/03/2001 00:00:00 10\n", REQUEST, ""},
+      {"only tabs past the cut", FLOWS,
+       REQUEST.substr(0, REQUEST.size() - 1) + std::string(300, '\t') + "\n", ""},
   };
   for (const Case& c : cases) {
     const ProgramRun run = run_with({{"flows.txt", c.flows}, {"dates.txt", c.dates}}, REPLIES);
@@ -175,6 +177,24 @@ TEST(Notes, LineEndsOfCRAlone) {
   EXPECT_EQ(run.err,
             "teklind: warning: site sample file flows.txt has lines that end in CR alone; only a "
             "line feed ends a line, so they are read as one\n");
+  // Past the first line, and through a pipe whose reads split the lines
+  // anywhere.
+  const std::string mixed = REQUEST + cr_only(REQUEST + REQUEST);
+  run = run_with({{"dates.txt", mixed}}, REPLIES);
+  EXPECT_EQ(run.err,
+            "teklind: warning: dates file dates.txt has lines that end in CR alone; only a line "
+            "feed ends a line, so they are read as one\n");
+  ProgramSetup piped;
+  piped.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}};
+  piped.args = {"-u", "d", "-d", "-", "-o", "volumes.txt", "flows.txt"};
+  piped.replies = mixed;
+  piped.pipes = true;
+  run = testing::run_program(piped);
+  EXPECT_TRUE(
+      run.err.starts_with("teklind: warning: dates file (standard input) has lines that "
+                          "end in CR alone; only a line feed ends a line, so they are "
+                          "read as one\n"))
+      << run.err;
   // CR LF, and a last line that ends in CR alone, are line ends as ever.
   run = run_with({{"flows.txt",
                    "B12 01/03/2001 00:00:00 10\r\nB12 01/03/2001 12:00:00 20\r\n"

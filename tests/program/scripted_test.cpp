@@ -144,6 +144,16 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
        {"-u", "d", "-d", "dates.txt", "-o", "dates.txt", "flows.txt"},
        1,
        "teklind: File dates.txt is already open."},
+      {"volume file is settings.fig, though the date order is given",
+       good,
+       {"--date-order", "dmy", "-u", "d", "-d", "dates.txt", "-o", "settings.fig", "flows.txt"},
+       1,
+       "teklind: File settings.fig is already open."},
+      {"volume file is files.fig",
+       but("files.fig", "site_sample = flows.txt\n"),
+       {"-u", "d", "-d", "dates.txt", "-o", "files.fig"},
+       1,
+       "teklind: File files.fig is already open."},
       {"volume file in no directory",
        good,
        {"-u", "d", "-d", "dates.txt", "-o", "nowhere/v.txt", "flows.txt"},
@@ -166,6 +176,9 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
     setup.args = c.args;
     const ProgramRun run = testing::run_program(setup);
     EXPECT_EQ(run.status, c.status) << c.what;
+    if (c.files.contains("settings.fig")) {
+      EXPECT_EQ(run.files.at("settings.fig"), c.files.at("settings.fig")) << c.what;
+    }
     // The message is the last line; where it names less than the system
     // knows (why a file cannot be opened, where a fault lies), the reason
     // comes on lines before it.
@@ -252,6 +265,39 @@ TEST(Scripted, StandardInputReadInPartBeforeTheRunIsReadFromWhereItStands) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files.at("volumes.txt"), VOLUME);
+}
+
+TEST(Scripted, StandardStreamsByName) {
+  // Standard output's own name is standard output, as "-" is.
+  if (!std::filesystem::exists("/dev/stdout")) GTEST_SKIP() << "no /dev/stdout on this system";
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}, {"dates.txt", REQUEST}};
+  setup.args = {"-u", "d", "-d", "dates.txt", "-o", "/dev/stdout", "flows.txt"};
+  const ProgramRun run = testing::run_program(setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, VOLUME);
+  // Standard input named as "-" when there is none: refused, not mistaken
+  // for the first file opened.
+  for (const std::string dash_for : {"dates", "site sample"}) {
+    ProgramSetup closed;
+    closed.files = setup.files;
+    closed.closed_input = true;
+    closed.args = {"-u",
+                   "d",
+                   "-d",
+                   dash_for == "dates" ? "-" : "dates.txt",
+                   "-o",
+                   "volumes.txt",
+                   dash_for == "dates" ? "flows.txt" : "-"};
+    TEKLIND_SKIP_UNLESS_POSSIBLE(closed);
+    const ProgramRun refused = testing::run_program(closed);
+    EXPECT_EQ(refused.status, 1) << dash_for;
+    EXPECT_EQ(refused.err,
+              "teklind: cannot open (standard input): standard input was closed when "
+              "teklind started\nteklind: Cannot open " +
+                  dash_for + " file (standard input).\n");
+    EXPECT_FALSE(refused.files.contains("volumes.txt")) << dash_for;
+  }
 }
 
 TEST(Scripted, OutputThatCannotBeWrittenIsThree) {

@@ -32,6 +32,7 @@ struct ProgramSetup {
   std::vector<std::string> args;                         // command-line arguments after the name
   std::vector<std::pair<std::string, std::string>> env;  // set for the run
   bool no_input = false;                                 // standard input is the null device
+  bool closed_input = false;  // standard input is closed, as by the shell's <&-
   // Standard input, the replies file, starts this many bytes in: read in
   // part before the program starts, as by a script that skipped a header.
   std::size_t input_already_read = 0;

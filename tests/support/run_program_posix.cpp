@@ -111,6 +111,7 @@ int launch(const ProgramSetup& setup, const LaunchPaths& paths) {
     ::dup2(setup.pipes ? in_pipe[0] : in, 0);
     ::dup2(setup.pipes ? out_pipe[1] : out, 1);
     ::dup2(err, 2);
+    if (setup.closed_input) ::close(0);
     if (setup.file_size_limit) {
       // A write past the limit raises SIGXFSZ, whose default kills the
       // process; the program has to stand it.

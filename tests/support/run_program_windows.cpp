@@ -189,6 +189,7 @@ std::optional<std::string> cannot_run(const ProgramSetup& setup) {
     return "Windows has no device that is always full";
   }
   if (setup.file_size_limit) return "Windows has no file-size limit for a process";
+  if (setup.closed_input) return "the tests start no program without standard input on Windows";
   if (setup.memory_limit) return "the tests set no memory limit on Windows";
   return std::nullopt;
 }

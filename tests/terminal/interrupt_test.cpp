@@ -70,7 +70,10 @@ TEST_F(Interrupted, DuringTheScanTheVolumeFileIsLeftAsItWas) {
   const struct {
     int signal_number;
     const char* name;
-  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  } cases[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+               {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
+               {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
+               {SIGXCPU, "SIGXCPU"}};
   for (const auto& c : cases) {
     const std::set<std::string> before = names_in(dir_.path());
     // The progress line is drawn at once, at the first bytes of the scan.
@@ -147,8 +150,10 @@ TEST_F(Interrupted, AtAnyMomentTheVolumeFileIsOldOrNewAndWhole) {
     const int status = run.finish();
     const std::string left = dir_.read("volumes.txt");
     if (status == 128 + SIGTERM) {
+      // Held from the rename until the run has said so, the signal never
+      // ends a run whose volume file was already replaced.
       ++interrupted;
-      EXPECT_TRUE(left == PREVIOUS || left == complete) << "after " << delay_ms << " ms";
+      EXPECT_EQ(left, PREVIOUS) << "after " << delay_ms << " ms";
     } else {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(left, complete) << "after " << delay_ms << " ms";
