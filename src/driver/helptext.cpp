@@ -34,6 +34,20 @@ console but what went wrong:
                            and the table of results, to check them by eye
   -h, --help               show this text and exit
       --version            show the version and exit
+A site sample file may also be a download as agencies publish it: a USGS
+RDB file, or a delimited file with a header row and ISO 8601 times. Its form
+is told from its first lines; these say what the first lines cannot:
+      --form=FORM          auto (the default), native, rdb or delimited
+      --zone=ZONE          the zone every time is read and written in: UTC,
+                           +hh:mm, -hh:mm or a code such as EST or MDT (by
+                           default the standard time of the file's first
+                           zone code, or its first offset)
+      --flow-column=NAME   the flow column, by name or parameter code (00065)
+      --time-column=NAME   the time column
+      --site-column=NAME   the site column
+      --site=ID            the site of every row of a file with no site column
+Each has a settings.fig key of the same name ("zone = UTC",
+"flow_column = 00065"); the option wins over its key.
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
 as VOLUMES writes the volume lines to standard output. For example:
 )";

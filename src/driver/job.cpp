@@ -1,5 +1,6 @@
 #include "driver/job.h"
 
+#include "driver/agency.h"
 #include "driver/buildinfo.h"
 #include "driver/datesfile.h"
 #include "driver/progress.h"
@@ -90,7 +91,6 @@ VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& set
   VolumeFileForm form;
   form.form = answers.form.value_or(settings.form.value_or(VolumeForm::fixed));
   if (volume) form.conversion = volume_conversion(volume_of_flow(*flow), *volume);
-  form.offset_seconds = answers.zone_offset_seconds;
   return form;
 }
 
@@ -115,8 +115,16 @@ Job::Job(std::int32_t order) {
 void Job::run(const Answers& answers) {
   std::optional<FlowUnit> flow;
   std::optional<VolumeUnit> volume;
-  const VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
-  read_dates_file(answers.dates_slot, answers.dates_name, requests_);
+  VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
+  // Shown from the first bytes of the site sample file on: its first lines
+  // may be slow to come down a pipe.
+  LineReader& reader = slot_reader(answers.site_slot);
+  const ScanProgressShown progress(reader, answers.site_name.trimmed());
+  // The form of the site sample file and the run's zone come first: the
+  // dates file is read on that zone, and the results are written in it.
+  SiteForm site = settle_site_form(answers.site_slot, answers.download);
+  if (site.zone) form.offset_seconds = site.zone->minutes * 60;
+  read_dates_file(answers.dates_slot, answers.dates_name, requests_, site.zone);
   std::optional<Report> report;
   if (answers.report_slot != 0) {
     ReportInputs inputs{.site_sample_file = std::string(answers.site_name.trimmed()),
@@ -126,16 +134,25 @@ void Job::run(const Answers& answers) {
                         .flow_unit = flow,
                         .volume_unit = volume,
                         .date_order = date_order,
-                        .offset_seconds = answers.zone_offset_seconds,
+                        .offset_seconds = form.offset_seconds,
                         .version = std::string(build::VERSION)};
     if (!build::COMMIT.empty()) inputs.version += " (" + std::string(build::COMMIT) + ")";
     report.emplace(answers.report_slot, inputs, form, requests_.requests.size());
   }
-  {
-    const ScanProgressShown progress(slot_reader(answers.site_slot), answers.site_name.trimmed());
+  SettledGroups* const settled = report ? &*report : nullptr;
+  if (site.form == download::Form::native) {
     scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_, samples_,
-                          scan::chosen_kernel(), report ? &*report : nullptr);
+                          scan::chosen_kernel(), settled);
+  } else {
+    const auto samples_read = download::make_reader(site.form, reader, site.choices);
+    // A file whose first lines carry no zone takes the first sample's.
+    scan_downloaded_samples(*samples_read, answers.site_name, answers.factor, requests_, samples_,
+                            site.zone, settled);
+    if (site.zone) form.offset_seconds = site.zone->minutes * 60;
   }
+  // Told once the files are read, so that a fault in them is the one line
+  // a failed run leaves on standard error.
+  if (site.zone) console_info("times are read and written in " + zone_text(*site.zone));
   // The report is put in place first: the volume file's replacing it is
   // the run's success, after which nothing may fail.
   if (report) report->finish(requests_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "driver/agency.h"
 #include "driver/tables.h"
 #include "driver/volfile.h"
 #include "files/openin.h"
@@ -35,12 +36,12 @@ struct Answers {
   std::optional<VolumeForm> form;
   std::optional<FlowUnit> flow_unit;      // what the flows are; carries their time unit
   std::optional<VolumeUnit> volume_unit;  // what to report volumes in
-  // The run's zone as its offset from UTC in seconds; none for a run
-  // without a zone, whose moments are written without an offset.
-  std::optional<std::int32_t> zone_offset_seconds;
   // The hydrograph report, open on report_slot; 0: no report.
   FileName report_name;
   std::int32_t report_slot = 0;
+  // How to read a download, from the options; the dialogue leaves it to
+  // the keys of settings.fig.
+  DownloadAnswers download;
 };
 
 // The output keys settings.fig gives, read.

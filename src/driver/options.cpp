@@ -26,12 +26,18 @@ enum class Option {
   dates,
   output,
   date_order,
-  help,
-  version,
+  form,
+  zone,
+  flow_column,
+  time_column,
+  site_column,
+  site,
   format,
   flow_unit,
   volume_unit,
-  report
+  report,
+  help,
+  version
 };
 
 struct KnownOption {
@@ -46,12 +52,18 @@ constexpr KnownOption OPTIONS[] = {
     {"dates", 'd', true, Option::dates},
     {"output", 'o', true, Option::output},
     {"date-order", 0, true, Option::date_order},
-    {"help", 'h', false, Option::help},
-    {"version", 0, false, Option::version},
+    {"form", 0, true, Option::form},
+    {"zone", 0, true, Option::zone},
+    {"flow-column", 0, true, Option::flow_column},
+    {"time-column", 0, true, Option::time_column},
+    {"site-column", 0, true, Option::site_column},
+    {"site", 0, true, Option::site},
     {"format", 0, true, Option::format},
     {"flow-unit", 0, true, Option::flow_unit},
     {"volume-unit", 0, true, Option::volume_unit},
     {"report", 0, true, Option::report},
+    {"help", 'h', false, Option::help},
+    {"version", 0, false, Option::version},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -218,6 +230,21 @@ class Reader {
         if (!first_time(volume_unit_given_, shown_name)) return;
         return named(result_.answers.volume_unit, volume_unit_named(value), value, "volume unit",
                      "ft3, m3, acre-ft, ML and l");
+      case Option::form:
+        return download_answer(result_.answers.download.form, value, shown_name,
+                               form_problem(value));
+      case Option::zone:
+        return download_answer(result_.answers.download.zone, value, shown_name,
+                               zone_problem(value));
+      case Option::flow_column:
+        return download_answer(result_.answers.download.flow_column, value, shown_name, {});
+      case Option::time_column:
+        return download_answer(result_.answers.download.time_column, value, shown_name, {});
+      case Option::site_column:
+        return download_answer(result_.answers.download.site_column, value, shown_name, {});
+      case Option::site:
+        return download_answer(result_.answers.download.site, value, shown_name,
+                               site_problem(value));
     }
   }
 
@@ -258,6 +285,15 @@ class Reader {
     } else {
       fault("date order " + quoted(value) + " is neither dmy nor mdy");
     }
+  }
+
+  // How to read a download: each given once, and never empty.
+  void download_answer(std::string& answer, std::string_view value, const std::string& shown_name,
+                       const std::string& problem) {
+    if (!answer.empty()) return fault("option " + shown_name + " given more than once");
+    if (value.empty()) return fault("option " + shown_name + " needs a value");
+    if (!problem.empty()) return fault(shown_name + " " + quoted(value) + " " + problem);
+    answer = value;
   }
 
   void file_name(std::string& name, std::string_view value, const std::string& shown_name) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/agency.h"
 #include "driver/volfile.h"
 #include "text/shown.h"
 #include "timevol/volunits.h"
@@ -43,7 +44,8 @@ struct ScriptedAnswers {
   std::optional<VolumeForm> form;
   std::optional<FlowUnit> flow_unit;
   std::optional<VolumeUnit> volume_unit;
-  std::string report_file;  // empty: no report
+  std::string report_file;   // empty: no report
+  DownloadAnswers download;  // how to read a download
 };
 
 struct CommandLine {

@@ -20,6 +20,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/syntax.h"
 #include "timevol/readrosl.h"
 #include "timevol/volint.h"
 
@@ -73,6 +74,26 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
 
   void scan(LineReader& reader) {
     take_lines_by_turns(reader, kernel_, group_, *kernel_memory_, *this);
+    finish();
+  }
+
+  void scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
+    download::Sample sample;
+    while (reader.next(sample)) {
+      if (!zone && sample.zone) zone = standard_time(*sample.zone);
+      take_downloaded(sample, zone);
+    }
+    if (const std::optional<download::Fault>& fault = reader.fault()) {
+      line_ = fault->line;
+      compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": ",
+                       fault->what, "."});
+      error_end();
+    }
+    finish();
+  }
+
+ private:
+  void finish() {
     close_group();
     for (Site* site : site_order_) {
       if (site->single_pending)
@@ -81,7 +102,34 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     closing_warnings();
   }
 
- private:
+  // A sample of a download, to the same group rules as a plain line; its
+  // moment moved onto the run's clock.
+  void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
+    line_ = sample.line;
+    // Rows of one site follow each other: a site written as on the row
+    // before is the group in hand.
+    if (sample.site != last_download_site_) {
+      char written[16] = {};
+      const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
+      identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
+      last_download_site_.assign(sample.site);
+    }
+    if (group_.site == scan::NO_SITE || !sample.usable) return;
+    if (group_.count == MAXSAMP) {
+      compose_message({" Too many samples for site ", group_site().trimmed(),
+                       ". Increase MAXSAMP and re-compile program."});
+      error_end();
+    }
+    Moment moment = sample.moment;
+    if (zone && sample.zone) moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    const auto c = static_cast<std::size_t>(group_.count);
+    group_.days[c] = moment.day;
+    group_.seconds[c] = moment.seconds;
+    group_.flows[c] = sample.flow;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
   // A site named by requests, and the groups of it seen so far.
   struct Site {
     SiteId site;
@@ -231,6 +279,11 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       plain_end();
     }
     if (item_count == 5) return;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
+  void warn_if_back_in_time(std::size_t c) {
     if (c > 0 &&
         (group_.days[c] < group_.days[c - 1] ||
          (group_.days[c] == group_.days[c - 1] && group_.seconds[c] < group_.seconds[c - 1]))) {
@@ -241,7 +294,6 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
              " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
       }
     }
-    ++group_.count;
   }
 
   void close_group() {
@@ -346,6 +398,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   std::int64_t line_ = 0;
   scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
+  std::string last_download_site_ = "\n";  // no site is a line feed
 };
 
 }  // namespace
@@ -380,6 +433,13 @@ void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel,
     if (trimmed_length(text) == 0) continue;
     takers.plain_line(text, line);
   }
+}
+
+void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+                             RequestTable& table, SampleTable& samples, std::optional<Zone>& zone,
+                             SettledGroups* settled) {
+  SiteSampleScan(name, factor, table, samples, std::nullopt, settled, nullptr)
+      .scan_download(reader, zone);
 }
 
 void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "download/samples.h"
 #include "driver/tables.h"
 #include "files/linereader.h"
 #include "files/openin.h"
@@ -73,5 +74,14 @@ class LineTakers {
 // file. Without a kernel every line is read the plain way.
 void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel, scan::Group& group,
                          scan::KernelMemory& memory, LineTakers& takers);
+
+// Reads the samples of a download into the same groups and requests, on
+// the run's clock: a sample written in another zone is moved into `zone`,
+// one written with none is taken as written. A run with no zone yet takes
+// the standard time of the first sample that has one. A fault of the
+// reader ends the run with a message naming the line and the file.
+void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+                             RequestTable& table, SampleTable& samples, std::optional<Zone>& zone,
+                             SettledGroups* settled = nullptr);
 
 }  // namespace teklind

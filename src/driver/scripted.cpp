@@ -101,6 +101,7 @@ void run_from_options(const ScriptedAnswers& options) {
   answers.form = options.form;
   answers.flow_unit = options.flow_unit;
   answers.volume_unit = options.volume_unit;
+  answers.download = options.download;
   open_input(site, site_standard, "site sample file", false, answers.site_name, answers.site_slot);
   open_input(options.dates_file, options.dates_file == STANDARD_STREAM_NAME, "dates file", true,
              answers.dates_name, answers.dates_slot);

@@ -152,7 +152,20 @@ TEST(Options, WhatEndsBeforeARun) {
       {{"-u", "s", "-d", "d.txt", "-o", "-", "--report", "-"},
        EXIT_USAGE,
        "teklind: standard output ('-') can be the volume file or the report, not both" + see},
-      {{"--v"}, EXIT_USAGE, "teklind: option '--v' is ambiguous: --version, --volume-unit" + see},
+      {{"--v"}, EXIT_USAGE, "teklind: option '--v' is ambiguous: --volume-unit, --version" + see},
+      {{"--zone", "CET"},
+       EXIT_USAGE,
+       "teklind: --zone 'CET' is none of UTC, +hh:mm and the zone codes (EST, MDT, ...)" + see},
+      {{"--form=csv"},
+       EXIT_USAGE,
+       "teklind: --form 'csv' is none of auto, native, rdb and delimited" + see},
+      {{"--site", "ABCDEFGHIJK"},
+       EXIT_USAGE,
+       "teklind: --site 'ABCDEFGHIJK' is longer than 10 characters" + see},
+      {{"--zone=UTC", "--zone=UTC"},
+       EXIT_USAGE,
+       "teklind: option --zone given more than once" + see},
+      {{"--flow-column="}, EXIT_USAGE, "teklind: option --flow-column needs a value" + see},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -246,7 +259,7 @@ TEST(Options, FormAndUnits) {
        VolumeForm::fixed,
        FlowUnit::megalitres_per_day,
        VolumeUnit::acre_feet},
-      {{"--fl", "m3/s", "--vo", "ML", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+      {{"--flow-u", "m3/s", "--vo", "ML", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
        86400,
        {},
        FlowUnit::cubic_metres_per_second,
@@ -262,6 +275,20 @@ TEST(Options, FormAndUnits) {
     EXPECT_EQ(answer.scripted->flow_unit, c.flow) << shown;
     EXPECT_EQ(answer.scripted->volume_unit, c.volume) << shown;
   }
+}
+
+TEST(Options, HowToReadADownload) {
+  const Answer answer =
+      handle({"-u", "s", "-d", "d.txt", "-o", "v.txt", "--form=RDB", "--zone", "-07:00", "--flow-c",
+              "00065", "--time-column=Timestamp", "--site-c", "ID", "--site=B12"});
+  ASSERT_TRUE(answer.scripted.has_value()) << answer.err;
+  const DownloadAnswers& download = answer.scripted->download;
+  EXPECT_EQ(download.form, "RDB");
+  EXPECT_EQ(download.zone, "-07:00");
+  EXPECT_EQ(download.flow_column, "00065");
+  EXPECT_EQ(download.time_column, "Timestamp");
+  EXPECT_EQ(download.site_column, "ID");
+  EXPECT_EQ(download.site, "B12");
 }
 
 // Any vector of words gets one answer: a run with its three answers, or a
