@@ -86,7 +86,7 @@ void BM_Kernel(benchmark::State& state) {
     text += line;
   }
   const std::size_t size = text.size();
-  text.append(128, ' ');  // what the read buffer keeps readable after its end
+  text.append(scan::READ_PAST_END, ' ');  // what the read buffer keeps readable after its end
   std::vector<std::int32_t> days(LINES), seconds(LINES);
   std::vector<double> flows(LINES);
   scan::KernelMemory memory;

@@ -1,7 +1,9 @@
 // Whole-run benchmark: generates large site sample files of seven layouts
 // (steady, mixed separators, interleaved sites, padded to 80 columns, an
 // empty line after every sample line, empty lines only, and dates and times
-// without leading zeros) and their dates files, then
+// without leading zeros), and two downloads of 5 million sample lines at
+// most (a USGS RDB file of a block per site, and a delimited file with ISO
+// 8601 times and offsets), and their dates files, then
 // times on each file, in turns, reading it with `wc -l` (the floor) and a run
 // of teklind with every site requested; on the steady file also a run with no
 // site of the file requested. Prints sizes, rates, the median of each run's
@@ -42,9 +44,12 @@ struct Options {
   std::vector<std::string> only;  // the layouts to run; none: all
 };
 
-// Day-first date text of a day count from 1 January 2000; with `zeros`
-// false, day and month without leading zeros.
-std::string date_text(int day, bool zeros = true) {
+struct CivilDate {
+  int year, month, day;  // month and day from 1
+};
+
+// The date of a day count from 1 January 2000.
+CivilDate civil_date(int day) {
   static const int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int year = 2000;
   for (;;) {
@@ -61,9 +66,24 @@ std::string date_text(int day, bool zeros = true) {
     if (day < length) break;
     day -= length;
   }
+  return {year, month + 1, day + 1};
+}
+
+// Day-first date text of a day count from 1 January 2000; with `zeros`
+// false, day and month without leading zeros.
+std::string date_text(int day, bool zeros = true) {
+  const CivilDate date = civil_date(day);
   char text[48];
-  std::snprintf(text, sizeof text, zeros ? "%02d/%02d/%04d" : "%d/%d/%04d", day + 1, month + 1,
-                year);
+  std::snprintf(text, sizeof text, zeros ? "%02d/%02d/%04d" : "%d/%d/%04d", date.day, date.month,
+                date.year);
+  return text;
+}
+
+// yyyy-mm-dd of a day count from 1 January 2000.
+std::string iso_date_text(int day) {
+  const CivilDate date = civil_date(day);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }
 
@@ -87,7 +107,79 @@ struct Generated {
   int samples_per_site = 0;
 };
 
-enum class Layout { Steady, Mixed, Interleaved, Padded, DoubleSpaced, EmptyOnly, Unzeroed };
+enum class Layout {
+  Steady,
+  Mixed,
+  Interleaved,
+  Padded,
+  DoubleSpaced,
+  EmptyOnly,
+  Unzeroed,
+  Rdb,
+  IsoDelimited
+};
+
+// The downloads are as large as a download gets: one site's years of
+// 15-minute values, or a few hundred sites' months.
+constexpr long long DOWNLOAD_LINES = 5'000'000;
+
+// A download of the sites, each with samples at 15-minute steps from 1
+// January 2000 in UTC, written on the wall clock of US Eastern time: EST,
+// and EDT from day 92 to day 302 of 2000, so that the hour after 01:00 comes
+// twice in autumn. Rdb: a USGS RDB file with a block of comments, header
+// and format row per site, the zone in a tz_cd column and a qualifier
+// column; every 500th value a no-data code. IsoDelimited: a comma-separated
+// file with a header row, ISO 8601 times with their offset, and a quality
+// column.
+Generated generate_download(const Options& options, Layout layout, std::FILE* out) {
+  Generated g;
+  g.sites = options.sites;
+  g.samples_per_site = static_cast<int>(
+      std::min<long long>(100000, std::min(options.lines, DOWNLOAD_LINES) / options.sites));
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> noise(0.0, 1.0);
+  constexpr int EDT_FROM = 92 * 96 + 7 * 4;  // in 15-minute steps of UTC
+  constexpr int EDT_TO = 302 * 96 + 6 * 4;
+  if (layout == Layout::Rdb) {
+    std::fputs("# U.S. Geological Survey\n# Data generated for the benchmark\n#\n", out);
+  } else {
+    std::fputs("site,timestamp,value,quality\n", out);
+  }
+  for (int s = 0; s < g.sites; ++s) {
+    if (layout == Layout::Rdb) {
+      std::fprintf(out,
+                   "#\n# Data provided for site %s\n#    TS   parameter     Description\n"
+                   "#  %d   00060     Discharge, cubic feet per second\n#\n"
+                   "agency_cd\tsite_no\tdatetime\ttz_cd\t%d_00060\t%d_00060_cd\n"
+                   "5s\t15s\t20d\t6s\t14n\t10s\n",
+                   site_name(s).c_str(), 100000 + s, 100000 + s, 100000 + s);
+    }
+    for (int k = 0; k < g.samples_per_site; ++k) {
+      const bool daylight = k >= EDT_FROM && k < EDT_TO;
+      const int local = k * 900 + (daylight ? -4 : -5) * 3600 + 5 * 3600;  // from midnight EST
+      const int day = local / 86400;
+      const int seconds = local % 86400;
+      const double flow = 5.0 + 3.0 * noise(random) + 0.01 * (s % 17);
+      char value[32];
+      if (k % 500 == 499) {
+        std::snprintf(value, sizeof value, "%s", layout == Layout::Rdb ? "Ice" : "");
+      } else {
+        std::snprintf(value, sizeof value, "%.2f", flow);
+      }
+      if (layout == Layout::Rdb) {
+        std::fprintf(out, "USGS\t%s\t%s %02d:%02d\t%s\t%s\tP\n", site_name(s).c_str(),
+                     iso_date_text(day).c_str(), seconds / 3600, seconds / 60 % 60,
+                     daylight ? "EDT" : "EST", value);
+      } else {
+        std::fprintf(out, "%s,%sT%02d:%02d:00%s,%s,%s\n", site_name(s).c_str(),
+                     iso_date_text(day).c_str(), seconds / 3600, seconds / 60 % 60,
+                     daylight ? "-04:00" : "-05:00", value, *value ? "GOOD" : "MISSING");
+      }
+      ++g.lines;
+    }
+  }
+  return g;
+}
 
 // Sites follow each other, or with Interleaved take turns line by line; each
 // has samples at 15-minute steps from 1 January 2000. Steady: one blank
@@ -126,6 +218,11 @@ Generated generate_samples(const Options& options, Layout layout, const fs::path
   }
   std::vector<char> buffer(1 << 20);
   std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+  if (layout == Layout::Rdb || layout == Layout::IsoDelimited) {
+    g = generate_download(options, layout, out);
+    std::fclose(out);
+    return g;
+  }
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> noise(0.0, 1.0);
   const char* separators[] = {" ", "  ", ",", ", ", "\t", " \t"};
@@ -239,8 +336,7 @@ struct Compared {
   double ratio_before = 0;
 };
 Compared compare_with_floor(int repeat, const std::string& file, const std::string& command,
-                            const std::string& before, const fs::path& dir,
-                            const fs::path& input) {
+                            const std::string& before, const fs::path& dir, const fs::path& input) {
   std::vector<double> floors, seconds, ratios, ratios_before;
   Timing last;
   const auto timed = [&](const std::string& program) {
@@ -322,7 +418,9 @@ int main(int argc, char** argv) {
                  {"padded80", Layout::Padded},
                  {"doublespaced", Layout::DoubleSpaced},
                  {"emptyonly", Layout::EmptyOnly},
-                 {"unzeroed", Layout::Unzeroed}};
+                 {"unzeroed", Layout::Unzeroed},
+                 {"rdb", Layout::Rdb},
+                 {"isodelimited", Layout::IsoDelimited}};
   // A mistyped name would otherwise run nothing and print an empty table.
   for (const std::string& wanted : options.only) {
     if (std::none_of(std::begin(layouts), std::end(layouts),

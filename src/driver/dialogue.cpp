@@ -88,6 +88,15 @@ bool ask_time_unit(Answers& answers) {
     // One letter, the rest of the reply blank.
     const std::optional<std::int32_t> factor = unit_factor(unit.trimmed());
     if (!factor) continue;
+    // A flow unit carries its time unit: another answer would scale every
+    // volume by the ratio of the two.
+    if (answers.flow_unit && *factor != flow_time_factor(*answers.flow_unit)) {
+      const bool per_second = flow_time_factor(*answers.flow_unit) == 86400;
+      compose_message({" Flows in ", flow_unit_name(*answers.flow_unit), " (settings.fig) are per ",
+                       per_second ? "second: answer s." : "day: answer d."});
+      WRITE_MESSAGE();
+      continue;
+    }
     answers.factor = *factor;
     console_empty_line();
     return true;

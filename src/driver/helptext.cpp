@@ -12,7 +12,7 @@ bool manual_page_installed() {
 std::string help_text(platform::Family family, bool line_editing, bool manual_installed) {
   const bool windows = family == platform::Family::windows;
   std::string text;
-  text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n";
+  text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [OPTION]... [SITE_SAMPLES]\n";
   text += "       teklind\n";
   text += windows ? "       teklind -h | --help | /? | -V | --version\n"
                   : "       teklind -h | --help | -V | --version\n";
@@ -31,6 +31,14 @@ console but what went wrong:
                            replaced)
       --date-order=ORDER   dmy (day first) or mdy (month first), in place of
                            settings.fig
+      --format=FORM        the volume file's form: fixed (the default) or csv
+                           (a header row, ISO 8601 times, every digit)
+      --flow-unit=UNIT     what the flows are: cfs, m3/s, l/s or ML/d; it
+                           carries its time unit, so --unit may be left out
+      --volume-unit=UNIT   the volumes in ft3, m3, acre-ft, ML or l, converted
+                           from the flow unit's own (needs --flow-unit)
+      --report=FILE.html   also write a page of hydrographs, one a request,
+                           and the table of results, to check them by eye
       --allow-empty        write the volume file even when the site sample
                            file holds no sample line (otherwise the run
                            ends with status 1 and writes nothing)
@@ -38,6 +46,20 @@ console but what went wrong:
                            what ends the run are still shown
   -h, --help               show this text and exit
   -V, --version            show the version and exit
+A site sample file may also be a download as agencies publish it: a USGS
+RDB file, or a delimited file with a header row and ISO 8601 times. Its form
+is told from its first lines; these say what the first lines cannot:
+      --form=FORM          auto (the default), native, rdb or delimited
+      --zone=ZONE          the zone every time is read and written in: UTC,
+                           +hh:mm, -hh:mm or a code such as EST or MDT (by
+                           default the standard time of the file's first
+                           zone code, or its first offset)
+      --flow-column=NAME   the flow column, by name or parameter code (00065)
+      --time-column=NAME   the time column
+      --site-column=NAME   the site column
+      --site=ID            the site of every row of a file with no site column
+Each has a settings.fig key of the same name ("zone = UTC",
+"flow_column = 00065"); the option wins over its key.
 "-" as SITE_SAMPLES or DATES (one of them only) reads standard input, and
 as VOLUMES writes the volume lines to standard output. For example:
 )";
@@ -68,7 +90,9 @@ Up and Down keys recall the replies given earlier in this run.
   }
   text += R"(
 Both ways read settings.fig in the current directory ("date = dd/mm/yyyy"
-or "date = mm/dd/yyyy"), which --date-order makes unneeded. A long scan of
+or "date = mm/dd/yyyy"), which --date-order makes unneeded. Its keys
+format, flow-unit and volume-unit ("format = csv") serve the dialogue too;
+an option wins over its key. A long scan of
 the site sample file shows its progress on standard error, where that is a
 console.
 

@@ -1,7 +1,10 @@
 #include "driver/job.h"
 
+#include "driver/agency.h"
+#include "driver/buildinfo.h"
 #include "driver/datesfile.h"
 #include "driver/progress.h"
+#include "driver/report.h"
 #include "driver/scan.h"
 #include "driver/volfile.h"
 #include "files/console.h"
@@ -26,9 +29,9 @@ void reserve_tables(RequestTable& requests, SampleTable& samples) {
 }
 
 // settings.fig must give the date order.
-void read_settings() {
+void read_settings(OutputSettings& output) {
   std::int32_t bad_format = 0;
-  const std::int32_t status = READ_SETTINGS(bad_format);
+  const std::int32_t status = READ_SETTINGS(bad_format, &output);
   if (status == SETTINGS_NOT_FOUND) {
     compose_message(
         {" A settings file (settings.fig) was not found in the ", "current directory."});
@@ -48,6 +51,55 @@ void read_settings() {
               "settings.fig gives no date order: it needs a line \"date = dd/mm/yyyy\" or "
               "\"date = mm/dd/yyyy\"; --date-order dmy or mdy gives it instead");
   }
+}
+
+// An output key's value turned into what it names; an empty value names
+// nothing, any other that names nothing ends the run.
+template <typename T, typename Named>
+std::optional<T> chosen(const std::string& value, Named named, std::string_view what) {
+  if (value.empty()) return std::nullopt;
+  if (const std::optional<T> choice = named(value)) return choice;
+  compose_message({" Cannot read ", what, " from settings file settings.fig"});
+  error_end();
+}
+
+OutputChoices output_choices(const OutputSettings& output) {
+  OutputChoices choices;
+  choices.form = chosen<VolumeForm>(output.format, volume_form_named, "volume file format");
+  choices.flow_unit = chosen<FlowUnit>(output.flow_unit, flow_unit_named, "flow unit");
+  choices.volume_unit = chosen<VolumeUnit>(output.volume_unit, volume_unit_named, "volume unit");
+  return choices;
+}
+
+std::string_view time_words(double factor) {
+  if (factor == 86400) return "second";
+  if (factor == 1440) return "minute";
+  if (factor == 24) return "hour";
+  return "day";
+}
+
+// The form and units of the volume file, from the answers and, where they
+// give none, settings.fig. A volume unit needs the flow unit it converts
+// from, and the flows' time unit must be the flow unit's own.
+VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings,
+                                std::optional<FlowUnit>& flow, std::optional<VolumeUnit>& volume) {
+  flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
+  volume = answers.volume_unit ? answers.volume_unit : settings.volume_unit;
+  if (volume && !flow) {
+    compose_message({" Volume unit ", volume_unit_name(*volume),
+                     " needs the flow unit it converts from (flow-unit in settings.fig)."});
+    error_end();
+  }
+  if (flow && flow_time_factor(*flow) != answers.factor) {
+    compose_message({" Flow unit ", flow_unit_name(*flow), " is per ",
+                     time_words(flow_time_factor(*flow)), ", but the flows were said to be per ",
+                     time_words(answers.factor), "."});
+    error_end();
+  }
+  VolumeFileForm form;
+  form.form = answers.form.value_or(settings.form.value_or(VolumeForm::fixed));
+  if (volume) form.conversion = volume_conversion(volume_of_flow(*flow), *volume);
+  return form;
 }
 
 // A site sample file without a single sample line leaves every request
@@ -79,25 +131,65 @@ void compose_memory_message() {
 
 Job::Job(std::int32_t order) {
   reserve_tables(requests_, samples_);
+  OutputSettings output;
   if (order != 0) {
     date_order = order;
     date_order_source = "--date-order";
+    read_output_settings(output);
   } else {
     date_order_source = "settings.fig";
-    read_settings();
+    read_settings(output);
   }
+  settings_ = output_choices(output);
 }
 
 void Job::run(const Answers& answers) {
-  read_dates_file(answers.dates_slot, answers.dates_name, requests_);
-  bool sampled = false;
-  {
-    const ScanProgressShown progress(slot_reader(answers.site_slot), answers.site_name.trimmed());
-    sampled = scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_,
-                                    samples_);
+  std::optional<FlowUnit> flow;
+  std::optional<VolumeUnit> volume;
+  VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
+  // Shown from the first bytes of the site sample file on: its first lines
+  // may be slow to come down a pipe.
+  LineReader& reader = slot_reader(answers.site_slot);
+  const ScanProgressShown progress(reader, answers.site_name.trimmed());
+  // The form of the site sample file and the run's zone come first: the
+  // dates file is read on that zone, and the results are written in it.
+  SiteForm site = settle_site_form(answers.site_slot, answers.download);
+  if (site.zone) form.offset_seconds = site.zone->minutes * 60;
+  read_dates_file(answers.dates_slot, answers.dates_name, requests_, site.zone);
+  std::optional<Report> report;
+  if (answers.report_slot != 0) {
+    ReportInputs inputs{.site_sample_file = std::string(answers.site_name.trimmed()),
+                        .dates_file = std::string(answers.dates_name.trimmed()),
+                        .volume_file = std::string(answers.volume_name.trimmed()),
+                        .factor = answers.factor,
+                        .flow_unit = flow,
+                        .volume_unit = volume,
+                        .date_order = date_order,
+                        .offset_seconds = form.offset_seconds,
+                        .version = std::string(build::VERSION)};
+    if (!build::COMMIT.empty()) inputs.version += " (" + std::string(build::COMMIT) + ")";
+    report.emplace(answers.report_slot, inputs, form, requests_.requests.size());
   }
+  SettledGroups* const settled = report ? &*report : nullptr;
+  bool sampled = false;
+  if (site.form == download::Form::native) {
+    sampled = scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_,
+                                    samples_, scan::chosen_kernel(), settled);
+  } else {
+    const auto samples_read = download::make_reader(site.form, reader, site.choices);
+    // A file whose first lines carry no zone takes the first sample's.
+    sampled = scan_downloaded_samples(*samples_read, answers.site_name, answers.factor, requests_,
+                                      samples_, site.zone, settled);
+    if (site.zone) form.offset_seconds = site.zone->minutes * 60;
+  }
+  // Told once the files are read, so that a fault in them is the one line
+  // a failed run leaves on standard error.
+  if (site.zone) console_info("times are read and written in " + zone_text(*site.zone));
   if (!sampled) tell_no_sample(answers);
-  write_volume_file(answers.volume_slot, requests_);
+  // The report is put in place first: the volume file's replacing it is
+  // the run's success, after which nothing may fail.
+  if (report) report->finish(requests_);
+  write_volume_file(answers.volume_slot, requests_, form);
 }
 
 }  // namespace teklind

@@ -21,7 +21,26 @@ namespace teklind {
 
 namespace {
 
-enum class Option { unit, dates, output, date_order, allow_empty, quiet, help, version };
+enum class Option {
+  unit,
+  dates,
+  output,
+  date_order,
+  form,
+  zone,
+  flow_column,
+  time_column,
+  site_column,
+  site,
+  format,
+  flow_unit,
+  volume_unit,
+  report,
+  allow_empty,
+  quiet,
+  help,
+  version
+};
 
 struct KnownOption {
   std::string_view long_name;
@@ -41,6 +60,16 @@ constexpr KnownOption OPTIONS[] = {
     {"dates", 'd', true, Option::dates, FILE_VALUES, "dates file"},
     {"output", 'o', true, Option::output, FILE_VALUES, "volume file to write"},
     {"date-order", 0, true, Option::date_order, "dmy mdy", "date order in place of settings.fig"},
+    {"form", 0, true, Option::form, "auto native rdb delimited", "form of the site sample file"},
+    {"zone", 0, true, Option::zone, {}, "zone every time is read and written in"},
+    {"flow-column", 0, true, Option::flow_column, {}, "flow column of a download"},
+    {"time-column", 0, true, Option::time_column, {}, "time column of a download"},
+    {"site-column", 0, true, Option::site_column, {}, "site column of a download"},
+    {"site", 0, true, Option::site, {}, "site of every row of a download"},
+    {"format", 0, true, Option::format, "fixed csv", "form of the volume file"},
+    {"flow-unit", 0, true, Option::flow_unit, "cfs m3/s l/s ML/d", "unit of the flows"},
+    {"volume-unit", 0, true, Option::volume_unit, "ft3 m3 acre-ft ML l", "unit of the volumes"},
+    {"report", 0, true, Option::report, FILE_VALUES, "page of hydrographs to write"},
     {"help", 'h', false, Option::help, {}, "show the help and exit"},
     {"version", 'V', false, Option::version, {}, "show the version and exit"},
     {"allow-empty", 0, false, Option::allow_empty, {}, "write even without a sample line"},
@@ -53,6 +82,13 @@ std::string lowered(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = lower(c);
   return result;
+}
+
+std::string_view unit_letter(double factor) {
+  if (factor == 86400) return "s";
+  if (factor == 1440) return "m";
+  if (factor == 24) return "h";
+  return "d";
 }
 
 std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
@@ -195,6 +231,36 @@ class Reader {
       case Option::output:
         if (!first_time(output_given_, shown_name)) return;
         return file_name(result_.answers.volume_file, value, shown_name);
+      case Option::format:
+        if (!first_time(format_given_, shown_name)) return;
+        return named(result_.answers.form, volume_form_named(value), value, "volume file format",
+                     "fixed and csv");
+      case Option::flow_unit:
+        if (!first_time(flow_unit_given_, shown_name)) return;
+        return named(result_.answers.flow_unit, flow_unit_named(value), value, "flow unit",
+                     "cfs, m3/s, l/s and ML/d");
+      case Option::report:
+        if (!first_time(report_given_, shown_name)) return;
+        return file_name(result_.answers.report_file, value, shown_name);
+      case Option::volume_unit:
+        if (!first_time(volume_unit_given_, shown_name)) return;
+        return named(result_.answers.volume_unit, volume_unit_named(value), value, "volume unit",
+                     "ft3, m3, acre-ft, ML and l");
+      case Option::form:
+        return download_answer(result_.answers.download.form, value, shown_name,
+                               form_problem(value));
+      case Option::zone:
+        return download_answer(result_.answers.download.zone, value, shown_name,
+                               zone_problem(value));
+      case Option::flow_column:
+        return download_answer(result_.answers.download.flow_column, value, shown_name, {});
+      case Option::time_column:
+        return download_answer(result_.answers.download.time_column, value, shown_name, {});
+      case Option::site_column:
+        return download_answer(result_.answers.download.site_column, value, shown_name, {});
+      case Option::site:
+        return download_answer(result_.answers.download.site, value, shown_name,
+                               site_problem(value));
     }
   }
 
@@ -217,6 +283,15 @@ class Reader {
     }
   }
 
+  template <typename T>
+  void named(std::optional<T>& answer, std::optional<T> choice, std::string_view value,
+             std::string_view what, std::string_view names) {
+    if (!choice) {
+      return fault(std::string(what) + " " + quoted(value) + " is none of " + std::string(names));
+    }
+    answer = choice;
+  }
+
   void order(std::string_view value) {
     const std::string o = lowered(value);
     if (o == "dmy") {
@@ -226,6 +301,15 @@ class Reader {
     } else {
       fault("date order " + quoted(value) + " is neither dmy nor mdy");
     }
+  }
+
+  // How to read a download: each given once, and never empty.
+  void download_answer(std::string& answer, std::string_view value, const std::string& shown_name,
+                       const std::string& problem) {
+    if (!answer.empty()) return fault("option " + shown_name + " given more than once");
+    if (value.empty()) return fault("option " + shown_name + " needs a value");
+    if (!problem.empty()) return fault(shown_name + " " + quoted(value) + " " + problem);
+    answer = value;
   }
 
   void file_name(std::string& name, std::string_view value, const std::string& shown_name) {
@@ -250,8 +334,24 @@ class Reader {
   }
 
   void check_complete() {
+    ScriptedAnswers& a = result_.answers;
+    // A flow unit carries its time unit, so that --unit may be left out;
+    // given, it must be the same, or every volume would be scaled by the
+    // ratio of the two.
+    if (a.flow_unit) {
+      const std::int32_t flow_factor = flow_time_factor(*a.flow_unit);
+      if (!unit_given_) {
+        a.factor = flow_factor;
+      } else if (a.factor != flow_factor) {
+        return fault("time unit " + std::string(unit_letter(a.factor)) +
+                     " does not agree with flow unit " + std::string(flow_unit_name(*a.flow_unit)) +
+                     ", which is per " + (flow_factor == 86400 ? "second" : "day"));
+      }
+    } else if (a.volume_unit) {
+      return fault("--volume-unit needs --flow-unit, the unit it converts from");
+    }
     std::vector<std::string_view> missing;
-    if (!unit_given_) missing.emplace_back("--unit");
+    if (!unit_given_ && !a.flow_unit) missing.emplace_back("--unit");
     if (!dates_given_) missing.emplace_back("--dates");
     if (!output_given_) missing.emplace_back("--output");
     if (!missing.empty()) {
@@ -262,9 +362,11 @@ class Reader {
       }
       return fault("missing " + list);
     }
-    const ScriptedAnswers& a = result_.answers;
     if (a.site_sample_file == STANDARD_STREAM_NAME && a.dates_file == STANDARD_STREAM_NAME) {
       fault("standard input ('-') can be the site sample file or the dates file, not both");
+    }
+    if (a.volume_file == STANDARD_STREAM_NAME && a.report_file == STANDARD_STREAM_NAME) {
+      fault("standard output ('-') can be the volume file or the report, not both");
     }
   }
 
@@ -275,6 +377,10 @@ class Reader {
   bool order_given_ = false;
   bool dates_given_ = false;
   bool output_given_ = false;
+  bool format_given_ = false;
+  bool flow_unit_given_ = false;
+  bool volume_unit_given_ = false;
+  bool report_given_ = false;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what it means instead of answering prompts in their order.
 //
 //   teklind --unit s --dates dates.txt --output volumes.txt flows.txt
+//   teklind --flow-unit cfs --volume-unit acre-ft --format csv -d dates.txt -o v.csv flows.txt
 //
 // Options and the operand may come in any order until "--", after which
 // every argument is an operand. A long option takes its value as
@@ -22,7 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/agency.h"
+#include "driver/volfile.h"
 #include "text/shown.h"
+#include "timevol/volunits.h"
 
 namespace teklind {
 
@@ -37,8 +41,14 @@ struct ScriptedAnswers {
   std::string dates_file;
   std::string volume_file;
   std::int32_t date_order = 0;  // 0: as settings.fig says
-  bool allow_empty = false;     // a site sample file without samples is expected
-  bool quiet = false;           // no progress line and no notes; warnings still
+  // None: as settings.fig says.
+  std::optional<VolumeForm> form;
+  std::optional<FlowUnit> flow_unit;
+  std::optional<VolumeUnit> volume_unit;
+  std::string report_file;   // empty: no report
+  DownloadAnswers download;  // how to read a download
+  bool allow_empty = false;  // a site sample file without samples is expected
+  bool quiet = false;        // no progress line and no notes; warnings still
 };
 
 struct CommandLine {

@@ -20,6 +20,7 @@
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/syntax.h"
 #include "timevol/readrosl.h"
 #include "timevol/volint.h"
 
@@ -28,6 +29,8 @@ namespace teklind {
 namespace {
 
 static_assert(scan::LINE_CUT == LINE_LENGTH, "the kernels cut a line where the plain reading does");
+static_assert(LineReader::SLACK >= scan::READ_PAST_END,
+              "the read buffer keeps readable what the kernels read past its end");
 
 // Warnings of one kind shown one by one; past them only their total.
 constexpr std::int64_t WARNINGS_SHOWN = 3;
@@ -36,11 +39,16 @@ void warn(const std::string& text) { console_warning(text); }
 
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 
-class SiteSampleScan final : private scan::GroupRules {
+class SiteSampleScan final : private scan::GroupRules, private LineTakers {
  public:
   SiteSampleScan(const FileName& name, double factor, RequestTable& table, SampleTable& samples,
-                 std::optional<scan::Kernel> kernel)
-      : name_(name), factor_(factor), table_(table), kernel_(kernel) {
+                 std::optional<scan::Kernel> kernel, SettledGroups* settled, GroupWatch* watch)
+      : name_(name),
+        factor_(factor),
+        table_(table),
+        kernel_(kernel),
+        settled_(settled),
+        watch_(watch) {
     if (kernel_ && !scan::runs_here(*kernel_)) REPORT_CALL_ERROR("scan_site_sample_file");
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
@@ -64,30 +72,68 @@ class SiteSampleScan final : private scan::GroupRules {
     group_.known = &known_;
   }
 
-  // Whether a line that is not blank was met.
+  // Each returns whether the file held a sample line at all.
   bool scan(LineReader& reader) {
-    std::int64_t line = 0;
-    std::string_view text;
-    for (;;) {
-      if (kernel_ && --plain_turns_ < 0) take_plain_lines(reader, line);
-      if (!reader.next(text, LINE_LENGTH)) break;
-      ++line;
-      reader.warn_if_cut(line);
-      if (trimmed_length(text) == 0) continue;
-      line_buffer = text;
-      line_ = line;
-      take_line();
+    take_lines_by_turns(reader, kernel_, group_, *kernel_memory_, *this);
+    finish();
+    return sample_seen_;
+  }
+
+  bool scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
+    download::Sample sample;
+    while (reader.next(sample)) {
+      if (!zone && sample.zone) zone = standard_time(*sample.zone);
+      take_downloaded(sample, zone);
     }
+    if (const std::optional<download::Fault>& fault = reader.fault()) {
+      line_ = fault->line;
+      compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": ",
+                       fault->what, "."});
+      error_end();
+    }
+    finish();
+    return sample_seen_;
+  }
+
+ private:
+  void finish() {
     close_group();
     for (Site* site : site_order_) {
       if (site->single_pending)
         integrate(*site, 1, &site->single_day, &site->single_seconds, &site->single_flow);
     }
     closing_warnings();
-    return sample_seen_;
   }
 
- private:
+  // A sample of a download, to the same group rules as a plain line; its
+  // moment moved onto the run's clock.
+  void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
+    sample_seen_ = true;
+    line_ = sample.line;
+    // Rows of one site follow each other: a site written as on the row
+    // before is the group in hand.
+    if (sample.site != last_download_site_) {
+      char written[16] = {};
+      const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
+      identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
+      last_download_site_.assign(sample.site);
+    }
+    if (group_.site == scan::NO_SITE || !sample.usable) return;
+    if (group_.count == MAXSAMP) {
+      compose_message({" Too many samples for site ", group_site().trimmed(),
+                       ". Increase MAXSAMP and re-compile program."});
+      error_end();
+    }
+    Moment moment = sample.moment;
+    if (zone && sample.zone) moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    const auto c = static_cast<std::size_t>(group_.count);
+    group_.days[c] = moment.day;
+    group_.seconds[c] = moment.seconds;
+    group_.flows[c] = sample.flow;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
   // A site named by requests, and the groups of it seen so far.
   struct Site {
     SiteId site;
@@ -103,22 +149,11 @@ class SiteSampleScan final : private scan::GroupRules {
     double single_flow = 0;
   };
 
-  // Lets the kernel take the lines it can from the read buffer, up to the
-  // first line for the plain reading; the group rules decide for it where
-  // a line's identifier is written otherwise than the group's.
-  void take_plain_lines(LineReader& reader, std::int64_t& line) {
-    group_.lines_before = line;
-    const scan::Reading reading =
-        scan::read_lines(*kernel_, reader.cursor(), reader.limit(), group_, *kernel_memory_);
-    settle();
-    line += reading.lines;
-    reader.advance_to(reading.at);
-    // Where the kernel takes nothing, lines of a form it hands on follow one
-    // another: the next ones go the plain way without asking it, up to 63
-    // when it keeps taking nothing, so that such a file costs little more
-    // than the plain reading alone.
-    kernel_misses_ = reading.lines > 0 ? 0 : std::min(2 * kernel_misses_ + 1, 63);
-    plain_turns_ = kernel_misses_;
+  void kernel_read(const char*, const scan::Reading&, std::int64_t) override { settle(); }
+  void plain_line(std::string_view text, std::int64_t line) override {
+    line_buffer = text;
+    line_ = line;
+    take_line();
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
@@ -133,9 +168,20 @@ class SiteSampleScan final : private scan::GroupRules {
   // the group in hand to the start of the table: outside the kernel a
   // group's samples start there.
   void settle() {
-    for (std::int32_t k = 0; k < group_.closed_count; ++k) {
-      const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
-      close(closed.site, closed.start_line, closed.first, closed.count);
+    // The watch, where there is one, sees each group before it is closed:
+    // looked for once a batch, not once a group, as interleaved sites close
+    // a group on every line.
+    if (watch_ != nullptr) {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        watched(closed.site, closed.start_line, closed.first, closed.count);
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
+    } else {
+      for (std::int32_t k = 0; k < group_.closed_count; ++k) {
+        const scan::ClosedGroup& closed = closed_[static_cast<std::size_t>(k)];
+        close(closed.site, closed.start_line, closed.first, closed.count);
+      }
     }
     group_.closed_count = 0;
     group_written_ = scan::WrittenText(group_.written, group_.written_length);
@@ -248,6 +294,11 @@ class SiteSampleScan final : private scan::GroupRules {
       plain_end();
     }
     if (item_count == 5) return;
+    warn_if_back_in_time(c);
+    ++group_.count;
+  }
+
+  void warn_if_back_in_time(std::size_t c) {
     if (c > 0 &&
         (group_.days[c] < group_.days[c - 1] ||
          (group_.days[c] == group_.days[c - 1] && group_.seconds[c] < group_.seconds[c - 1]))) {
@@ -258,11 +309,11 @@ class SiteSampleScan final : private scan::GroupRules {
              " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
       }
     }
-    ++group_.count;
   }
 
   void close_group() {
     if (group_.site == scan::NO_SITE) return;
+    if (watch_ != nullptr) watched(group_.site, group_.start_line, group_.first, group_.count);
     close(group_.site, group_.start_line, group_.first, group_.count);
     group_.site = scan::NO_SITE;
   }
@@ -289,6 +340,14 @@ class SiteSampleScan final : private scan::GroupRules {
     integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from);
   }
 
+  // Shows the watch a group about to be closed.
+  [[gnu::noinline]] void watched(std::int32_t number, std::int64_t start_line, std::int32_t first,
+                                 std::int32_t count) const {
+    const auto from = static_cast<std::size_t>(first);
+    watch_->closed(site_order_[static_cast<std::size_t>(number)]->site, start_line, count,
+                   group_.days + from, group_.seconds + from, group_.flows + from);
+  }
+
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
                                    const std::int32_t* seconds, const double* flows) {
     const SampleColumns columns{count, days, seconds, flows,
@@ -310,6 +369,7 @@ class SiteSampleScan final : private scan::GroupRules {
         fault_end(detail, detail + "; a site's sample lines, " + sample_line_form() +
                               ", must go forward in time");
       }
+      if (settled_ != nullptr) settled_->settled(table_, j, site.last_start, columns);
     }
   }
 
@@ -343,6 +403,8 @@ class SiteSampleScan final : private scan::GroupRules {
   double factor_;
   RequestTable& table_;
   std::optional<scan::Kernel> kernel_;  // none: every line the plain way
+  SettledGroups* settled_;
+  GroupWatch* watch_;
   std::unordered_map<std::string, Site> sites_;
   std::vector<Site*> site_order_;  // in the order the dates file first names them
 
@@ -352,20 +414,60 @@ class SiteSampleScan final : private scan::GroupRules {
   // for the stack, and are made by the kernel.
   std::unique_ptr<scan::KernelMemory> kernel_memory_{new scan::KernelMemory};
   std::array<scan::ClosedGroup, 1024> closed_{};  // the groups the kernel closed
-  std::int32_t kernel_misses_ = 0;                // readings running that took no line
-  std::int32_t plain_turns_ = 0;  // lines still to read the plain way before the next
   std::int64_t line_ = 0;
   scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
   bool sample_seen_ = false;
+  std::string last_download_site_ = "\n";  // no site is a line feed
 };
 
 }  // namespace
 
+void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel, scan::Group& group,
+                         scan::KernelMemory& memory, LineTakers& takers) {
+  std::int64_t line = 0;
+  // Where the kernel takes nothing, lines of a form it hands on follow one
+  // another: the next ones go the plain way without asking it, up to 63
+  // when it keeps taking nothing, so that such a file costs little more
+  // than the plain reading alone.
+  std::int32_t kernel_misses = 0;  // readings running that took no line
+  std::int32_t plain_turns = 0;    // lines still to read the plain way before the next
+  std::string_view text;
+  for (;;) {
+    if (kernel && --plain_turns < 0) {
+      // The kernel takes the lines it can, up to the first line for the
+      // plain reading; the group rules decide for it where a line's
+      // identifier is written otherwise than the group's.
+      const char* const from = reader.cursor();
+      group.lines_before = line;
+      const scan::Reading reading = scan::read_lines(*kernel, from, reader.limit(), group, memory);
+      takers.kernel_read(from, reading, line);
+      line += reading.lines;
+      reader.advance_to(reading.next);
+      kernel_misses = reading.lines > 0 ? 0 : std::min(2 * kernel_misses + 1, 63);
+      plain_turns = kernel_misses;
+    }
+    if (!reader.next(text, LINE_LENGTH)) break;
+    ++line;
+    reader.warn_if_cut(line);
+    if (trimmed_length(text) == 0) continue;
+    takers.plain_line(text, line);
+  }
+}
+
+bool scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+                             RequestTable& table, SampleTable& samples, std::optional<Zone>& zone,
+                             SettledGroups* settled) {
+  return SiteSampleScan(name, factor, table, samples, std::nullopt, settled, nullptr)
+      .scan_download(reader, zone);
+}
+
 bool scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
-                           std::optional<scan::Kernel> kernel) {
-  return SiteSampleScan(name, factor, table, samples, kernel).scan(slot_reader(slot));
+                           std::optional<scan::Kernel> kernel, SettledGroups* settled,
+                           GroupWatch* watch) {
+  return SiteSampleScan(name, factor, table, samples, kernel, settled, watch)
+      .scan(slot_reader(slot));
 }
 
 }  // namespace teklind

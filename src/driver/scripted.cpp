@@ -55,8 +55,10 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
 }
 
 // Opens the volume file, or standard output for "-". A file that cannot be
-// created is output that cannot be written.
-void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
+// created is output that cannot be written. The report is opened the same
+// way, as `kind`.
+void open_volume(const std::string& name, FileName& shown, std::int32_t& slot,
+                 std::string_view kind = "volume file") {
   slot = FIND_FREE_SLOT();
   // A name of standard output's own file (/dev/stdout) is standard output,
   // unless the run reads that file.
@@ -70,8 +72,8 @@ void open_volume(const std::string& name, FileName& shown, std::int32_t& slot) {
   }
   RunEnd end;
   end.exit_status = EXIT_OUTPUT_FAILED;
-  end.error_report = "teklind: cannot create volume file " + shown_argument(shown.trimmed()) +
-                     ": " + last_open_failure();
+  end.error_report = "teklind: cannot create " + std::string(kind) + " " +
+                     shown_argument(shown.trimmed()) + ": " + last_open_failure();
   throw end;
 }
 
@@ -96,11 +98,18 @@ void run_from_options(const ScriptedAnswers& options) {
   Job job(options.date_order);
   Answers answers;
   answers.factor = options.factor;
+  answers.form = options.form;
+  answers.flow_unit = options.flow_unit;
+  answers.volume_unit = options.volume_unit;
+  answers.download = options.download;
   answers.allow_empty = options.allow_empty;
   open_input(site, site_standard, "site sample file", false, answers.site_name, answers.site_slot);
   open_input(options.dates_file, options.dates_file == STANDARD_STREAM_NAME, "dates file", true,
              answers.dates_name, answers.dates_slot);
   open_volume(options.volume_file, answers.volume_name, answers.volume_slot);
+  if (!options.report_file.empty()) {
+    open_volume(options.report_file, answers.report_name, answers.report_slot, "report");
+  }
   job.run(answers);
   // The volume file is in place: the run has succeeded, whatever comes now.
   platform::let_interruptions_through();

@@ -159,6 +159,9 @@ void run_dialogue() {
   READ_FILE_DEFAULTS(unused_grid, &unused_bore, &answers.site_name);
 
   Job job;
+  // The time-unit question holds its answer to the flow unit settings.fig
+  // names.
+  answers.flow_unit = job.settings().flow_unit;
   dialogue(answers);
   job.run(answers);
 

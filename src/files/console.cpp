@@ -98,6 +98,10 @@ void write_error_line(std::string_view text, bool warning) {
 
 void console_warning(std::string_view text) { write_error_line(text, true); }
 
+void console_info(std::string_view text) {
+  if (!console.quiet) write_error_line(text, false);
+}
+
 void console_note(Note kind, std::string_view text) {
   const auto k = static_cast<std::size_t>(kind);
   if (console.quiet && !NOTE_KINDS[k].warning) return;

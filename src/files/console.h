@@ -71,6 +71,9 @@ void console_empty_line();
 // Writes "teklind: warning: " and `text` as one line on standard error,
 // clear of any passing line. A warning never changes how the run ends.
 void console_warning(std::string_view text);
+// Writes "teklind: " and `text` as one line on standard error: what the
+// run tells of how it reads its files.
+void console_info(std::string_view text);
 // Kinds of lines on standard error beside the program's own messages: the
 // first NOTES_SHOWN of a kind are written, past them only counted, and the
 // count told in one line at the end of the run. Why a file could not be

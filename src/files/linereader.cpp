@@ -128,6 +128,20 @@ bool LineReader::fill() {
   }
 }
 
+std::string_view LineReader::look_ahead(std::size_t lines) {
+  for (;;) {
+    const std::string_view held(buffer_.get() + pos_, end_ - pos_);
+    std::size_t feeds = 0;
+    for (std::size_t at = held.find('\n'); at != std::string_view::npos && feeds < lines;
+         at = held.find('\n', at + 1)) {
+      ++feeds;
+    }
+    if (feeds >= lines || end_ - pos_ == capacity_ || !fill()) {
+      return std::string_view(buffer_.get() + pos_, end_ - pos_);
+    }
+  }
+}
+
 bool LineReader::next_slow(std::string_view& line, std::size_t keep) {
   if (keep > MAX_KEEP) keep = MAX_KEEP;
   std::size_t searched = pos_;

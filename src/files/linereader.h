@@ -88,6 +88,12 @@ class LineReader {
   // Hands out every byte before `p`, a place from cursor() to limit().
   void advance_to(const char* p) { pos_ = static_cast<std::size_t>(p - buffer_.get()); }
 
+  // The bytes not yet handed out, read on until they hold `lines` line
+  // feeds, the buffer is full or the input ends; nothing is handed out. A
+  // look at a file's first lines before they are read, to tell its form.
+  std::string_view look_ahead(std::size_t lines);
+  // Whether the input has ended: what look_ahead() shows is all there is.
+  bool ended() const { return eof_; }
   // For an input the run can do without (the settings files): a failed read
   // ends the input, without the unfinished line it was in, instead of the
   // run; failure() then holds the report the run would have ended with.

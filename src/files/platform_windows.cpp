@@ -420,111 +420,126 @@ BOOL WINAPI on_interruption(DWORD event) {
     ::ReleaseSRWLockExclusive(&doomed_lock);
     return TRUE;
   }
-  // The file is open winamespace {
-
-  // The end of the link that `name` is, or `name` itself: a plain name is kept
-  // as the user gave it.
-  std::string link_target(std::string_view name) {
-    const std::wstring path = wide_name(name);
-    if (path.empty()) return std::string(name);
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      return std::string(name);
-    }
-    const HANDLE handle =
-        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::string(name);
-    std::wstring target(32768, L'\0');
-    const DWORD length = ::GetFinalPathNameByHandleW(
-        handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
-    ::CloseHandle(handle);
-    if (length == 0 || length >= target.size()) return std::string(name);
-    target.resize(length);
-    return to_utf8(target);
+  // The file is open with deletion shared: it goes when the process ends.
+  const bool had_file = doomed != 0;
+  if (had_file) ::DeleteFileW(doomed_name);
+  if (passing_width > 0) {
+    write_raw(STD_ERROR_HANDLE,
+              "\r" + std::string(static_cast<std::size_t>(passing_width) + 2, ' ') + "\r");
+  } else if (line_open != 0) {
+    write_raw(STD_OUTPUT_HANDLE, "\n");
   }
+  std::string report = "teklind: interrupted by ";
+  report += what;
+  if (had_file) report += "; the volume file is left as it was";
+  report += "\n";
+  write_raw(STD_ERROR_HANDLE, report);
+  ::ExitProcess(static_cast<UINT>(128 + signal_number));
+}
 
-  // Makes the new file `directory` + "." + `base` + a number, readable and
-  // writable, named for removal under the handler's lock as soon as it is
-  // made. Returns the descriptor, or -1 with the reason kept.
-  int make_new_file(const std::string& directory, const std::string& base, std::string& made) {
-    SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-      made = directory + "." + base + ".teklind-" + std::to_string(::GetCurrentProcessId()) + "-" +
-             std::to_string(attempt);
-      const std::wstring wide = wide_name(made);
-      // Deletion is shared so that an interruption can remove the file while
-      // it is still open.
+// The end of the link that `name` is, or `name` itself: a plain name is kept
+// as the user gave it.
+std::string link_target(std::string_view name) {
+  const std::wstring path = wide_name(name);
+  if (path.empty()) return std::string(name);
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return std::string(name);
+  }
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::string(name);
+  std::wstring target(32768, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(
+      handle, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+  ::CloseHandle(handle);
+  if (length == 0 || length >= target.size()) return std::string(name);
+  target.resize(length);
+  return to_utf8(target);
+}
+
+// Makes the new file `directory` + "." + `base` + a number, readable and
+// writable, named for removal under the handler's lock as soon as it is
+// made. Returns the descriptor, or -1 with the reason kept.
+int make_new_file(const std::string& directory, const std::string& base, std::string& made) {
+  SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    made = directory + "." + base + ".teklind-" + std::to_string(::GetCurrentProcessId()) + "-" +
+           std::to_string(attempt);
+    const std::wstring wide = wide_name(made);
+    // Deletion is shared so that an interruption can remove the file while
+    // it is still open.
+    ::AcquireSRWLockExclusive(&doomed_lock);
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, &not_inherited,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (handle != INVALID_HANDLE_VALUE) keep_doomed_name(wide);
+    ::ReleaseSRWLockExclusive(&doomed_lock);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (error == ERROR_FILE_EXISTS) continue;
+      fail_with(error);
+      return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+      fail_with(ERROR_TOO_MANY_OPEN_FILES);
+      ::CloseHandle(handle);
       ::AcquireSRWLockExclusive(&doomed_lock);
-      const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_DELETE, &not_inherited,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-      if (handle != INVALID_HANDLE_VALUE) keep_doomed_name(wide);
+      ::DeleteFileW(wide.c_str());
+      doomed = 0;
       ::ReleaseSRWLockExclusive(&doomed_lock);
-      if (handle == INVALID_HANDLE_VALUE) {
-        if (error == ERROR_FILE_EXISTS) continue;
-        fail_with(error);
-        return -1;
-      }
-      const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-      if (fd < 0) {
-        fail_with(ERROR_TOO_MANY_OPEN_FILES);
-        ::CloseHandle(handle);
-        ::AcquireSRWLockExclusive(&doomed_lock);
-        ::DeleteFileW(wide.c_str());
-        doomed = 0;
-        ::ReleaseSRWLockExclusive(&doomed_lock);
-      }
-      return fd;
     }
-    fail_with(ERROR_FILE_EXISTS);
-    return -1;
+    return fd;
   }
+  fail_with(ERROR_FILE_EXISTS);
+  return -1;
+}
 
-  void close_quietly(int& fd) {
-    if (fd >= 0) ::_close(fd);
-    fd = -1;
+void close_quietly(int& fd) {
+  if (fd >= 0) ::_close(fd);
+  fd = -1;
+}
+
+// The facts of the file behind a descriptor; false when there are none.
+bool information_of(int fd, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle = handle_of(fd);
+  return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
+}
+
+// Writes the whole of the new file `from` over the named file `to`, from
+// its start, and cuts it to that length.
+bool copy_into(int from, int to) {
+  const HANDLE source = handle_of(from);
+  const HANDLE target = handle_of(to);
+  if (source == INVALID_HANDLE_VALUE || target == INVALID_HANDLE_VALUE ||
+      !::SetFilePointerEx(source, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+      !::SetFilePointerEx(target, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+    fail();
+    return false;
   }
-
-  // The facts of the file behind a descriptor; false when there are none.
-  bool information_of(int fd, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE handle = handle_of(fd);
-    return handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info) != 0;
-  }
-
-  // Writes the whole of the new file `from` over the named file `to`, from
-  // its start, and cuts it to that length.
-  bool copy_into(int from, int to) {
-    const HANDLE source = handle_of(from);
-    const HANDLE target = handle_of(to);
-    if (source == INVALID_HANDLE_VALUE || target == INVALID_HANDLE_VALUE ||
-        !::SetFilePointerEx(source, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
-        !::SetFilePointerEx(target, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+  static char block[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(source, block, sizeof block, &got, nullptr)) {
       fail();
       return false;
     }
-    static char block[65536];
-    for (;;) {
-      DWORD got = 0;
-      if (!::ReadFile(source, block, sizeof block, &got, nullptr)) {
-        fail();
-        return false;
-      }
-      if (got == 0) break;
-      if (!write_all(to, std::string_view(block, got))) return false;
-    }
-    if (!::SetEndOfFile(target) || !::FlushFileBuffers(target)) {
-      fail();
-      return false;
-    }
-    return true;
+    if (got == 0) break;
+    if (!write_all(to, std::string_view(block, got))) return false;
   }
+  if (!::SetEndOfFile(target) || !::FlushFileBuffers(target)) {
+    fail();
+    return false;
+  }
+  return true;
+}
 
-  void close_output(OutputFile & file) {
-    close_quietly(file.fd);
-    close_quietly(file.target_fd);
-  }
+void close_output(OutputFile& file) {
+  close_quietly(file.fd);
+  close_quietly(file.target_fd);
+}
 
 }  // namespace
 

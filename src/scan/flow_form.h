@@ -4,10 +4,7 @@
 // decimals found from one word; and the exact decimal scaling that gives
 // the plain reading's value for the rest of the common forms.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>

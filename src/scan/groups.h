@@ -3,10 +3,7 @@
 // of another identifier closes the group and starts its site's without
 // asking the group rules again (take_known).
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstddef>
@@ -65,13 +62,13 @@ struct Samples {
   // nothing, when it is earlier than the one before, which the plain
   // reading warns of.
   bool take(std::int32_t day, std::int32_t seconds_of_day, double flow) {
-    const std::int64_t at = moment(day, seconds_of_day);
-    if (at < last_moment) return false;
+    const std::int64_t when = moment(day, seconds_of_day);
+    if (when < last_moment) return false;
     days[count] = day;
     seconds[count] = seconds_of_day;
     flows[count] = flow;
     ++count;
-    last_moment = at;
+    last_moment = when;
     return true;
   }
 };

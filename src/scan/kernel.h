@@ -1,6 +1,6 @@
-// The fast reading of a site sample file's plain lines, straight from the
-// read buffer: "read the plain sample lines of this group into the sample
-// table, and say where and why you stopped". The scan keeps the group rules
+// The fast reading of a site sample file's sample lines, straight from the
+// read buffer: "read the sample lines of this group that you can into the
+// sample table, and say where and why you stopped". The scan keeps the group rules
 // and the messages; every line a kernel does not take it reads the plain
 // way, line by line.
 //
@@ -130,21 +130,26 @@ enum class Stop : std::uint8_t {
   // warning, it has an item past column 64 or other separators than
   // blanks in its padding, the table is full, or no whole line is left in
   // the bytes read.
-  PlainLine,
+  HandedOn,
 };
 
 struct Reading {
-  const char* at = nullptr;  // the first line not taken
-  std::int64_t lines = 0;    // lines taken
-  Stop stop = Stop::PlainLine;
+  const char* next = nullptr;  // the first line not taken
+  std::int64_t lines = 0;      // lines taken
+  Stop stop = Stop::HandedOn;
   // OtherIdentifier: the column where the line's identifier starts, and
   // its length (1 to 10).
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
 };
 
-// Takes the lines from p on while they are plain lines of the group; `end`
-// is the end of the bytes read, and 128 bytes after it must be readable.
+// The bytes after the end of the bytes read that a kernel may read: it
+// looks at whole blocks of columns from any place before the end.
+constexpr std::size_t READ_PAST_END = 128;
+
+// Takes the lines from p on while it can take them as lines of the group; `end`
+// is the end of the bytes read, and READ_PAST_END bytes after it must be
+// readable.
 Reading read_lines(Kernel kernel, const char* p, const char* end, Group& group,
                    KernelMemory& memory);
 

@@ -1,7 +1,8 @@
 // The AVX2 kernel: column masks from thirty-two columns at a time.
 #include <immintrin.h>
 
-#include "scan/group_reading.h"
+#include "scan/group_reader.h"
+#include "scan/runs.h"
 #include "scan/sixteen_columns.h"
 
 namespace teklind::scan {

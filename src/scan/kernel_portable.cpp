@@ -1,6 +1,7 @@
 // The portable kernel: column masks from eight columns at a time in one
 // 64-bit word, on any processor and either byte order.
-#include "scan/group_reading.h"
+#include "scan/group_reader.h"
+#include "scan/runs.h"
 
 namespace teklind::scan {
 namespace {
@@ -69,7 +70,7 @@ struct PortableOps {
     }
     return true;
   }
-  bool same_text(const char* p, const WrittenText& text) const { return text.at(p); }
+  bool same_text(const char* p, const WrittenText& text) const { return text.is_at(p); }
   bool shape_digits(const char* time, const LineShape& shape, std::int32_t& seconds,
                     std::uint64_t& whole) const {
     return words_shape_digits(time, shape, seconds, whole);

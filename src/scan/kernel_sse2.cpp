@@ -1,7 +1,8 @@
 // The SSE2 kernel: column masks from sixteen columns at a time.
 #include <emmintrin.h>
 
-#include "scan/group_reading.h"
+#include "scan/group_reader.h"
+#include "scan/runs.h"
 #include "scan/sixteen_columns.h"
 
 namespace teklind::scan {

@@ -3,10 +3,7 @@
 // the line feed with digits as zeros (LineShape); and the table of the
 // layouts met (Layouts).
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +22,10 @@ namespace {
 // alike, whatever their separators: a line whose mask is the one before's
 // has its items in the same columns, and its mask is not read again.
 struct ItemPlaces {
-  std::uint64_t items = ~std::uint64_t{0};  // no line has this mask: none read yet
+  // None read yet: no mask of a line with items, so that no line is taken
+  // for one laid out so (a line of no items is passed over, or handed on,
+  // before its mask is looked up).
+  std::uint64_t items = 0;
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t date_column = 0;
@@ -37,13 +37,13 @@ struct ItemPlaces {
   std::int32_t mark_column = -1;  // a one-character fifth item; -1: no fifth item
   bool word_time = false;         // the time is written hh:mm:ss or h:mm:ss
   bool bad_fifth = false;         // a fifth item of more than one character
-  bool plain = false;             // no fifth item: the common sample line
+  bool four_items = false;        // no fifth item: the common sample line
   // The last column of the items read, with the mark's.
   std::int32_t last_column = 0;
   // The columns before the time when they lie within the first 32, else 0:
   // a line that starts as the one before, in these, has its identifier
   // and its date.
-  std::uint32_t start = 0;
+  std::uint32_t head_columns = 0;
   // Those columns but the identifier's: a line that starts as the one
   // before in these has its date, and an identifier in the same columns
   // where that one's are no separators.
@@ -77,11 +77,11 @@ struct ItemPlaces {
     // The mark x stands alone as the fifth item; items after it are not read.
     mark_column = starts != 0 ? first_of(starts) : -1;
     bad_fifth = starts != 0 && first_of(starts) != first_of(ends);
-    plain = starts == 0;
-    last_column = plain ? value_column + value_length - 1 : first_of(ends);
-    start = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
-    after_id = start & ~static_cast<std::uint32_t>(columns_before(id_column + id_length) &
-                                                   ~columns_before(id_column));
+    four_items = starts == 0;
+    last_column = four_items ? value_column + value_length - 1 : first_of(ends);
+    head_columns = time_column <= 32 ? static_cast<std::uint32_t>(columns_before(time_column)) : 0;
+    after_id = head_columns & ~static_cast<std::uint32_t>(columns_before(id_column + id_length) &
+                                                          ~columns_before(id_column));
     return true;
   }
 };
@@ -100,8 +100,8 @@ struct LineShape {
   // (item mask) that has the characters of `tail` in these keeps the shape,
   // whatever separators it has.
   std::uint32_t item_columns = 0;
-  std::uint32_t start = 0;     // the columns before the time
-  std::uint32_t after_id = 0;  // those but the identifier's
+  std::uint32_t head_columns = 0;  // the columns before the time
+  std::uint32_t after_id = 0;      // those but the identifier's
   std::int32_t id_column = 0;
   std::int32_t id_length = 0;
   std::int32_t time_column = 0;
@@ -158,7 +158,7 @@ struct LineShape {
     time_fill = first_bytes(time_lead);
     time_zeros = ONES * '0' & time_fill;
     item_columns = static_cast<std::uint32_t>(layout.items >> layout.time_column) & tail_columns;
-    start = layout.start;
+    head_columns = layout.head_columns;
     after_id = layout.after_id;
     id_column = layout.id_column;
     id_length = layout.id_length;
@@ -221,9 +221,9 @@ class Layouts {
   Layout* none() { return &none_; }
   // The layout of a line of item mask `items` when it was made, else null.
   Layout* find(std::uint64_t items) {
-    const std::size_t at = place_of(items);
-    Slot* const place = places_[at];
-    const int filled = filled_[at];
+    const std::size_t slot = place_of(items);
+    Slot* const place = places_[slot];
+    const int filled = filled_[slot];
     if (filled > 0 && place[0].layout.places.items == items) return &place[0].layout;
     if (filled > 1 && place[1].layout.places.items == items) return &place[1].layout;
     return nullptr;
@@ -232,14 +232,14 @@ class Layouts {
   // plain reading must take (ItemPlaces::read).
   Layout* of(std::uint64_t items) {
     if (Layout* const made = find(items)) return made;
-    const std::size_t at = place_of(items);
-    Slot* const place = places_[at];
-    const int filled = filled_[at];
+    const std::size_t slot = place_of(items);
+    Slot* const place = places_[slot];
+    const int filled = filled_[slot];
     ItemPlaces fresh;
     if (!fresh.read(items)) return nullptr;
     if (filled > 0) place[1].layout = place[0].layout;
     place[0].layout = {fresh, LineShape()};
-    filled_[at] = static_cast<std::uint8_t>(filled < 2 ? filled + 1 : 2);
+    filled_[slot] = static_cast<std::uint8_t>(filled < 2 ? filled + 1 : 2);
     return &place[0].layout;
   }
 

@@ -2,10 +2,7 @@
 // columns at a time, runs of empty lines passed over, and a line's length
 // without its carriage return.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>

@@ -10,10 +10,7 @@
 // Each stops at the first line it cannot take and leaves it, at p_, to the
 // full reading.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>
@@ -38,26 +35,28 @@ const char* GroupReader<Ops>::pass_over(const char* line_end) {
   // with the same ones has its items where that line had them. (No line's
   // are all 64: it has 32 at most.)
   std::uint64_t passed = ~std::uint64_t{0};
-  for (;;) {
-    // Its first 32 columns, or fewer: no wider than the line.
-    const int length = line_length(p_, line_end);
-    const std::uint64_t head =
-        ~ops_.head_separators(p_) & ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
-    if (head != passed) {
-      if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
-          count_of(head & ~(head << 1)) < 4) {
-        return line_end;
+  Place place(*this);
+  return place.run([&]() -> const char* {
+    for (;;) {
+      // Its first 32 columns, or fewer: no wider than the line.
+      const int length = line_length(place.line, line_end);
+      const std::uint64_t head = ~ops_.head_separators(place.line) &
+                                 ((std::uint64_t{1} << (length < 32 ? length : 32)) - 1);
+      if (head != passed) {
+        if ((head & 1) == 0 || ((head >> hand_.id.length) & 1) != 0 ||
+            count_of(head & ~(head << 1)) < 4) {
+          return line_end;
+        }
+        passed = head;
       }
-      passed = head;
+      // A line past the cut goes to the full reading, which hands it to the
+      // plain one where something is lost there, to be warned of.
+      if (!hand_.id.is_at(place.line) || length > LINE_CUT) return line_end;
+      pass_line(place.line, place.lines, line_end);
+      line_end = feeds_.next();
+      if (line_end == nullptr) return nullptr;
     }
-    // A line past the cut goes to the full reading, which hands it to the
-    // plain one where something is lost there, to be warned of.
-    if (!hand_.id.at(p_) || length > LINE_CUT) return line_end;
-    ++lines_;
-    p_ = line_end + 1;
-    line_end = feeds_.next();
-    if (line_end == nullptr) return nullptr;
-  }
+  });
 }
 
 // The shape loop starts where the last two sample lines were laid out
@@ -96,11 +95,14 @@ template <bool Padded>
   // samples might otherwise be taken to change them.
   const LineShape shape = kept;
   const std::int32_t day = day_;
-  // The time last read: interleaved sites repeat it line after line.
+  // The time last read: interleaved sites repeat it line after line. (0 is
+  // no time's word: its digits are never NUL bytes.) This loop calls
+  // another run and keeps to the reader's members, not a Place: the locals
+  // put back and taken again around that call would cost a steady file.
   std::uint64_t last_time = 0;
   std::int32_t last_seconds = 0;
   while (!samples_.full() && p_ + shape.feed < end_) {
-    if (previous_ != nullptr && ops_.same_start(p_, previous_, shape.start)) {
+    if (state_.of_group && ops_.same_start(p_, state_.sample, shape.head_columns)) {
       const RunStop stop = follow_group();
       if (stop != RunStop::OtherStart) return stop == RunStop::OtherShape;
       continue;
@@ -110,7 +112,7 @@ template <bool Padded>
     // known to be a sample line laid out as the one before: a line the
     // plain reading stops at before it reads the identifier must find the
     // group in hand still open.
-    if (!ops_.same_start(p_, last_sample_, shape.after_id)) {
+    if (!ops_.same_start(p_, state_.sample, shape.after_id)) {
       const char* const after = past_empty_lines(p_, end_, lines_);
       if (after == p_) return false;
       p_ = after;
@@ -122,7 +124,7 @@ template <bool Padded>
     if (written.low != hand_.id.low || written.high != hand_.id.high ||
         written.length != hand_.id.length) {
       if (!take_known(written, lines_, hand_, samples_, group_)) return false;
-      previous_ = nullptr;
+      state_.other_group();
     }
     if (hand_.collecting()) {
       const std::uint64_t time_text = shape.time_word_at(time);
@@ -136,11 +138,9 @@ template <bool Padded>
           !samples_.take(day, last_seconds, value)) {
         return false;
       }
-      last_sample_ = p_;
-      previous_ = p_;
+      state_.took_in_run(p_);
     }
-    ++lines_;
-    p_ += shape.feed + 1;
+    pass_line(p_, lines_, p_ + shape.feed);
   }
   return false;
 }
@@ -152,7 +152,8 @@ template <class Ops>
   const LineShape& shape = laid_out_->shape;
   const RunStop stop =
       shape.past_tail == 0 ? follow_group_of<false>(shape) : follow_group_of<true>(shape);
-  previous_ = last_sample_;
+  // Its lines were all samples of the group in hand.
+  state_.took_in_run(state_.sample);
   return stop;
 }
 
@@ -170,24 +171,23 @@ template <bool Padded>
   // to change them.
   const LineShape shape = kept;
   const std::int32_t day = day_;
-  Place at(*this);
-  return at.run([&] {
-    while (!at.samples.full() && at.line + shape.feed < end_) {
-      if (!ops_.same_start(at.line, at.last_sample, shape.start)) {
+  Place place(*this);
+  return place.run([&] {
+    while (!place.samples.full() && place.line + shape.feed < end_) {
+      if (!ops_.same_start(place.line, place.state.sample, shape.head_columns)) {
         // Empty lines between the lines of the run, looked for only here,
         // where a line breaks it, so that they cost nothing where there are
         // none.
-        const char* const after = past_empty_lines(at.line, end_, at.lines);
-        if (after == at.line) return RunStop::OtherStart;
-        at.line = after;
+        const char* const after = past_empty_lines(place.line, end_, place.lines);
+        if (after == place.line) return RunStop::OtherStart;
+        place.line = after;
         continue;
       }
-      const char* const time = at.line + shape.time_column;
+      const char* const time = place.line + shape.time_column;
       if (!keeps_shape<Padded>(ops_, time, shape)) return RunStop::OtherShape;
-      if (!take_in_shape(ops_, time, shape, day, at.samples)) return RunStop::Other;
-      ++at.lines;
-      at.last_sample = at.line;
-      at.line += shape.feed + 1;
+      if (!take_in_shape(ops_, time, shape, day, place.samples)) return RunStop::Other;
+      place.state.next_of_group(place.line);
+      pass_line(place.line, place.lines, place.line + shape.feed);
     }
     return RunStop::Other;
   });
@@ -232,6 +232,8 @@ template <class Ops>
   const char* last = nullptr;  // the last line taken
   Layouts::Layout* last_layout = nullptr;
   bool alike = false;  // the line before the last had its layout too
+  // Kept in the reader's members, not in a Place: this loop calls no other
+  // run, and the compiler keeps it shorter so.
   while (!samples_.full() && !alike) {
     const char* const line_end = feeds.next();
     if (line_end == nullptr || line_end - p_ >= 64) break;
@@ -239,12 +241,12 @@ template <class Ops>
         ~ops_.separators(p_) & ((std::uint64_t{1} << line_length(p_, line_end)) - 1);
     Layouts::Layout* const layout = remembered_.layouts.find(items);
     if (layout == nullptr) break;
-    const ItemPlaces& at = layout->places;
+    const ItemPlaces& places = layout->places;
     const LineShape& shape = layout->shape;
-    const char* const time = p_ + at.time_column;
-    if (shape.tail_columns == 0 || at.id_length != id.length ||
-        !ops_.same_text(p_ + at.id_column, id) || at.date_length != date.length ||
-        !ops_.same_text(p_ + at.date_column, date) ||
+    const char* const time = p_ + places.time_column;
+    if (shape.tail_columns == 0 || places.id_length != id.length ||
+        !ops_.same_text(p_ + places.id_column, id) || places.date_length != date.length ||
+        !ops_.same_text(p_ + places.date_column, date) ||
         !ops_.same_shape(time, shape.tail, shape.item_columns) ||
         !take_in_shape(ops_, time, shape, day, samples_)) {
       break;
@@ -252,17 +254,14 @@ template <class Ops>
     alike = layout == last_layout;
     last = p_;
     last_layout = layout;
-    ++lines_;
-    p_ = line_end + 1;
+    pass_line(p_, lines_, line_end);
   }
   if (last == nullptr) return false;
   feeds_.restart(p_);
   // The last line taken is a sample of the group, of the day in hand.
   laid_out_ = last_layout;
-  previous_ = last_layout->places.start != 0 ? last : nullptr;
-  last_sample_ = previous_;
-  alike_ = alike && previous_ != nullptr;
-  return alike_;
+  state_.after_layout_changes(last, last_layout->places.head_columns != 0, alike);
+  return state_.alike();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What the x86 kernels compare sixteen columns at a time, written once for
-// both. Each kernel file includes it after group_reading.h and compiles it with
+// both. Each kernel file includes it after group_reader.h and compiles it with
 // its own instruction-set flags; as in the shared headers, everything here has
 // internal linkage.
 #pragma once
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scan/group_reading.h"
+#include "scan/group_reader.h"
 
 namespace teklind::scan {
 namespace {

@@ -2,10 +2,7 @@
 // hh:mm:ss or h:mm:ss, from one 64-bit word, its fields' digits summed in a
 // few multiplications and their ranges checked at once.
 //
-// Each kernel file is compiled with its own instruction-set flags. So that
-// no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// Internal linkage throughout, as in every header of the kernels (words.h).
 #pragma once
 
 #include <cstdint>
@@ -83,13 +80,28 @@ inline std::int32_t time_of_day(std::uint64_t values) {
   return static_cast<std::int32_t>(minutes * SECOND_IN_THIRD + (fields >> THIRD_FIELD_SHIFT));
 }
 
+// Midnight written hh:mm:ss with the first time separator, as the word of
+// a time, its first character in the lowest byte on either byte order: a
+// time the plain reading reads, as 0 seconds, and no other text is.
+consteval std::uint64_t midnight_word() {
+  std::uint64_t word = 0;
+  for (int k = 0; k < syntax::STEADY_TIME_WIDTH; ++k) {
+    const char c = k % TIME_FIELD_WIDTH == syntax::TIME_FIELD_DIGITS ? TIME_SEPARATORS.at[0] : '0';
+    word |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * k);
+  }
+  return word;
+}
+constexpr std::uint64_t MIDNIGHT = midnight_word();
+
 // The last valid time read: where the sites of a file are interleaved,
 // the lines of one moment follow one another with the same time, and the
-// times of a file are mostly written with the same separators.
+// times of a file are mostly written with the same separators. Before any
+// time is read it holds midnight, a real time: a memo of no time (text and
+// separators 0) would pass a time whose separators are NUL bytes.
 struct TimeMemo {
-  std::uint64_t text = 0;        // the time as written; 0: none yet
-  std::int32_t seconds = 0;      // its seconds of day
-  std::uint64_t separators = 0;  // its separators at their places
+  std::uint64_t text = MIDNIGHT;                       // the time as written
+  std::int32_t seconds = 0;                            // its seconds of day
+  std::uint64_t separators = MIDNIGHT & ~TIME_DIGITS;  // its separators at their places
 };
 
 // The time of `width` (7 or 8) characters at p as the word of a time

@@ -4,8 +4,9 @@
 //
 // Each kernel file is compiled with its own instruction-set flags. So that
 // no function compiled for one instruction set is ever linked in place of
-// another's, everything here has internal linkage (an unnamed namespace)
-// and takes from elsewhere only compiler builtins and constants.
+// another's, everything here and in every header the kernels include has
+// internal linkage (an unnamed namespace) and takes from elsewhere only
+// compiler builtins and constants.
 #pragma once
 
 #include <array>
@@ -138,7 +139,7 @@ struct WrittenText {
   }
   bool operator==(const WrittenText&) const = default;
   // Whether the `length` characters at p are the text; 16 from p readable.
-  bool at(const char* p) const {
+  bool is_at(const char* p) const {
     return (((eight_at(p) ^ low) & low_mask) | ((eight_at(p + 8) ^ high) & high_mask)) == 0;
   }
 };

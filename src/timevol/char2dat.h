@@ -7,8 +7,8 @@
 namespace teklind {
 
 // Returns 0 and sets day, month and year when `text` is a valid date.
-[[nodiscard]] std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day,
-                                    std::int32_t& month, std::int32_t& year);
+[[nodiscard]] std::int32_t CHAR2DAT(std::string_view text, std::int32_t& day, std::int32_t& month,
+                                    std::int32_t& year);
 
 // Returns 0 and sets value when the whole text is one decimal integer
 // (optional sign, leading zeros allowed) that fits 32 bits. A blank anywhere,

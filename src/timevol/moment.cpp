@@ -34,8 +34,12 @@ bool read_moment_day(std::string_view date, std::int32_t& day) {
   std::int32_t m = 0;
   std::int32_t y = 0;
   if (CHAR2DAT(date, d, m, y) != 0) return false;
-  day = NUMDAYS(1, 1, 1970, d, m, y);
+  day = moment_day(d, m, y);
   return true;
+}
+
+std::int32_t moment_day(std::int32_t day, std::int32_t month, std::int32_t year) {
+  return NUMDAYS(1, 1, 1970, day, month, year);
 }
 
 bool read_moment_seconds(std::string_view time, std::int32_t& seconds) {

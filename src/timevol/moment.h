@@ -43,6 +43,10 @@ enum class MomentFault : std::int32_t {
 // time apart: the day number of a date text, the seconds into the day of a
 // time text. Each returns false when its text is not one.
 [[nodiscard]] bool read_moment_day(std::string_view date, std::int32_t& day);
+
+// The day number of a calendar date, the one formula every reading of a
+// date ends in (an ISO 8601 date, yyyy-mm-dd, too).
+[[nodiscard]] std::int32_t moment_day(std::int32_t day, std::int32_t month, std::int32_t year);
 [[nodiscard]] bool read_moment_seconds(std::string_view time, std::int32_t& seconds);
 
 }  // namespace teklind

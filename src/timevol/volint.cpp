@@ -45,9 +45,9 @@ bool samples_in_time_order(std::int32_t n, const std::int32_t* days, const std::
     const std::int32_t stop = n - k > STRETCH ? k + STRETCH : n;
     int disorder = 0;
     for (; k < stop; ++k) {
-      disorder |= static_cast<int>(days[k] < days[k - 1]) |
-                  (static_cast<int>(days[k] == days[k - 1]) &
-                   static_cast<int>(seconds[k] < seconds[k - 1]));
+      disorder |=
+          static_cast<int>(days[k] < days[k - 1]) | (static_cast<int>(days[k] == days[k - 1]) &
+                                                     static_cast<int>(seconds[k] < seconds[k - 1]));
     }
     if (disorder != 0) return false;
   }

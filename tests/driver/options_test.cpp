@@ -126,6 +126,48 @@ TEST(Options, WhatEndsBeforeARun) {
        EXIT_USAGE,
        "teklind: more than one site sample file: 'a?b?' and 'c'" + see},
       {{"--\x7f"}, EXIT_USAGE, "teklind: unknown option '--?'" + see},
+      {{"--format", "tsv"},
+       EXIT_USAGE,
+       "teklind: volume file format 'tsv' is none of fixed and csv" + see},
+      {{"--flow-unit", "ml/d"},
+       EXIT_USAGE,
+       "teklind: flow unit 'ml/d' is none of cfs, m3/s, l/s and ML/d" + see},
+      {{"--volume-unit=acre-feet"},
+       EXIT_USAGE,
+       "teklind: volume unit 'acre-feet' is none of ft3, m3, acre-ft, ML and l" + see},
+      {{"--flow-unit", "cfs", "-u", "h", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: time unit h does not agree with flow unit cfs, which is per second" + see},
+      {{"--flow-unit", "ML/d", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: time unit s does not agree with flow unit ML/d, which is per day" + see},
+      {{"--volume-unit", "m3", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: --volume-unit needs --flow-unit, the unit it converts from" + see},
+      {{"--volume-unit", "m3", "-d", "d.txt", "-o", "v.txt"},
+       EXIT_USAGE,
+       "teklind: --volume-unit needs --flow-unit, the unit it converts from" + see},
+      {{"--format=csv", "--format=fixed"},
+       EXIT_USAGE,
+       "teklind: option --format given more than once" + see},
+      {{"--report="}, EXIT_USAGE, "teklind: option --report needs a file name" + see},
+      {{"-u", "s", "-d", "d.txt", "-o", "-", "--report", "-"},
+       EXIT_USAGE,
+       "teklind: standard output ('-') can be the volume file or the report, not both" + see},
+      {{"--v"}, EXIT_USAGE, "teklind: option '--v' is ambiguous: --volume-unit, --version" + see},
+      {{"--zone", "CET"},
+       EXIT_USAGE,
+       "teklind: --zone 'CET' is none of UTC, +hh:mm and the zone codes (EST, MDT, ...)" + see},
+      {{"--form=csv"},
+       EXIT_USAGE,
+       "teklind: --form 'csv' is none of auto, native, rdb and delimited" + see},
+      {{"--site", "ABCDEFGHIJK"},
+       EXIT_USAGE,
+       "teklind: --site 'ABCDEFGHIJK' is longer than 10 characters" + see},
+      {{"--zone=UTC", "--zone=UTC"},
+       EXIT_USAGE,
+       "teklind: option --zone given more than once" + see},
+      {{"--flow-column="}, EXIT_USAGE, "teklind: option --flow-column needs a value" + see},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -202,6 +244,59 @@ TEST(Options, TheAnswersOfARun) {
   }
 }
 
+// The form and units of the volume file; a flow unit gives the time unit
+// that --unit would.
+TEST(Options, FormAndUnits) {
+  struct Case {
+    std::vector<const char*> args;
+    double factor;
+    std::optional<VolumeForm> form;
+    std::optional<FlowUnit> flow;
+    std::optional<VolumeUnit> volume;
+  };
+  const Case cases[] = {
+      {{"-u", "s", "-d", "d.txt", "-o", "v.txt"}, 86400, {}, {}, {}},
+      {{"--format", "CSV", "-u", "h", "-d", "d.txt", "-o", "v.txt"}, 24, VolumeForm::csv, {}, {}},
+      {{"--flow-unit=cfs", "-d", "d.txt", "-o", "v.txt"}, 86400, {}, FlowUnit::cfs, {}},
+      {{"--flow-unit=ML/d", "-d", "d.txt", "-o", "v.txt"}, 1, {}, FlowUnit::megalitres_per_day, {}},
+      {{"--flow-unit=ML/d", "-u", "D", "--volume-unit", "acre-ft", "--format=fixed", "-d", "d.txt",
+        "-o", "v.txt"},
+       1,
+       VolumeForm::fixed,
+       FlowUnit::megalitres_per_day,
+       VolumeUnit::acre_feet},
+      {{"--flow-u", "m3/s", "--vo", "ML", "-u", "s", "-d", "d.txt", "-o", "v.txt"},
+       86400,
+       {},
+       FlowUnit::cubic_metres_per_second,
+       VolumeUnit::megalitres},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" [") + arg + "]";
+    const Answer answer = handle(c.args);
+    ASSERT_TRUE(answer.scripted.has_value()) << shown << answer.err;
+    EXPECT_EQ(answer.scripted->factor, c.factor) << shown;
+    EXPECT_EQ(answer.scripted->form, c.form) << shown;
+    EXPECT_EQ(answer.scripted->flow_unit, c.flow) << shown;
+    EXPECT_EQ(answer.scripted->volume_unit, c.volume) << shown;
+  }
+}
+
+TEST(Options, HowToReadADownload) {
+  const Answer answer =
+      handle({"-u", "s", "-d", "d.txt", "-o", "v.txt", "--form=RDB", "--zone", "-07:00", "--flow-c",
+              "00065", "--time-column=Timestamp", "--site-c", "ID", "--site=B12"});
+  ASSERT_TRUE(answer.scripted.has_value()) << answer.err;
+  const DownloadAnswers& download = answer.scripted->download;
+  EXPECT_EQ(download.form, "RDB");
+  EXPECT_EQ(download.zone, "-07:00");
+  EXPECT_EQ(download.flow_column, "00065");
+  EXPECT_EQ(download.time_column, "Timestamp");
+  EXPECT_EQ(download.site_column, "ID");
+  EXPECT_EQ(download.site, "B12");
+}
+
 // Any vector of words gets one answer: a run with its three answers, or a
 // usage error of one printable line, never anything in between.
 TEST(Options, RandomWordsGetOneClearAnswer) {
@@ -255,8 +350,12 @@ TEST(Options, HelpTellsTheWaysOfItsSystem) {
     std::vector<std::string> lacks;
   };
   const std::vector<std::string> both = {
-      "Usage: teklind -u UNIT -d DATES -o VOLUMES [SITE_SAMPLES]\n",
+      "Usage: teklind -u UNIT -d DATES -o VOLUMES [OPTION]... [SITE_SAMPLES]\n",
       "-u, --unit=UNIT",
+      "--format=FORM",
+      "--flow-unit=UNIT",
+      "--volume-unit=UNIT",
+      "--report=FILE.html",
       "-d, --dates=DATES",
       "-o, --output=VOLUMES",
       "--date-order=ORDER",

@@ -63,33 +63,7 @@ Outcome run_scan(const Trial& trial, std::optional<scan::Kernel> kernel, SampleT
   return testing::run_scan(FILE_NAME, trial.requests, trial.factor, trial.order, kernel, samples);
 }
 
-// "" when the two outcomes are alike; otherwise every field that differs.
-std::string difference(const Outcome& plain, const Outcome& fast) {
-  std::string text;
-  const auto field = [&text](const char* name, const auto& a, const auto& b) {
-    if (a != b) text += std::string(name) + ": line by line \"" + a + "\", kernel \"" + b + "\"\n";
-  };
-  const auto number = [](std::uint64_t bits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", std::bit_cast<double>(bits));
-    return std::string(buffer);
-  };
-  for (std::size_t j = 0; j < plain.results.size() && j < fast.results.size(); ++j) {
-    field(("result of request " + std::to_string(j + 1)).c_str(), number(plain.results[j]),
-          number(fast.results[j]));
-  }
-  field("requests", std::to_string(plain.results.size()), std::to_string(fast.results.size()));
-  field("run ended", std::to_string(plain.ended), std::to_string(fast.ended));
-  field("exit status", std::to_string(plain.exit_status), std::to_string(fast.exit_status));
-  field("console notice", plain.notice, fast.notice);
-  field("error report", plain.report, fast.report);
-  field("thrown", plain.thrown, fast.thrown);
-  field("message_buffer", plain.message, fast.message);
-  field("console out", plain.out, fast.out);
-  field("console err", plain.err, fast.err);
-  field("message_count", std::to_string(plain.message_count), std::to_string(fast.message_count));
-  return text;
-}
+using testing::difference;
 
 // The file text with its control and high bytes made visible.
 std::string visible(std::string_view text) {
@@ -295,6 +269,10 @@ std::string too_low(int line) {
 }
 std::string bad_mark(int line) {
   return bad("illegal optional fifth item on line ", line, "; item must be \"x\" if present.");
+}
+// A sample line of `site` whose time has NUL bytes for separators.
+std::string nul_time(std::string_view site) {
+  return std::string(site) + " 01/01/2000 00" + '\0' + "30" + '\0' + "00 3.5\n";
 }
 const std::string IMPROPER =
     " File sites.txt is an improper site sample file; check it with BORDMAK.";
@@ -552,6 +530,36 @@ TEST_F(ScanPaths, AgreeAtEveryBoundary) {
        group("GAUGE1", 4) + flows(4, {"12345678901234567890", "22345678901234567890",
                                       "0.2345678901234567890", "32345678901234567890"}),
        ""},
+      // What a kernel remembers starts as something no line can match: each
+      // row meets it on the first line a kernel reads in full, after lines
+      // of a site not asked for, or on the third line of the file, the first
+      // a kernel reads at all (the first two are read the plain way: the
+      // read buffer is filled by the first, and the kernel found nothing to
+      // take before it).
+      {"64 columns of one item, after lines of a site not asked for",
+       group("A", 2) + std::string(64, 'Q') + "\n" + group("A", 1, 2), insufficient(3)},
+      {"64 columns of one item padded with blanks, after a site not asked for",
+       group("A", 2) + padded(std::string(64, 'Q'), 70), insufficient(3)},
+      {"64 columns of one item and CR LF, after a site not asked for",
+       group("A", 2) + std::string(64, 'Q') + "\r\n", insufficient(3)},
+      {"64 columns of one item, after lines of a site asked for",
+       group("GAUGE1", 2) + std::string(64, 'Q') + "\n", insufficient(3)},
+      {"a time with NUL bytes for separators, after a site not asked for",
+       group("A", 2) + nul_time("GAUGE1"), bad_time(3)},
+      {"a time with NUL bytes for separators, after lines of its site",
+       group("GAUGE1", 2) + nul_time("GAUGE1"), bad_time(3)},
+      {"a date of NUL bytes, first read by a kernel",
+       group("A", 2) + "GAUGE1 " + std::string(10, '\0') + " 00:00:00 1\n", bad_date(3)},
+      {"a time and flow of NUL bytes, first read by a kernel",
+       group("GAUGE1", 2) + "GAUGE1 01/01/2000 " + std::string(8, '\0') + " " +
+           std::string(1, '\0') + "\n",
+       bad_time(3)},
+      {"a flow of NUL bytes, first read by a kernel",
+       group("A", 2) + "GAUGE1 01/01/2000 00:00:00 " + std::string(3, '\0') + "\n", unreadable(3)},
+      {"an identifier of one NUL byte, first read by a kernel",
+       group("A", 2) + std::string(1, '\0') + " 01/01/2000 00:00:00 1\n" + group("GAUGE1", 2), ""},
+      {"a sample at midnight of 1 January 1970, first read by a kernel",
+       group("A", 2) + "GAUGE1 01/01/1970 00:00:00 1\n" + group("GAUGE1", 2), ""},
   };
   int row_number = 0;
   for (const Row& row : rows) {
@@ -704,48 +712,5 @@ TEST_F(ScanPaths, KeepTheGroupRulesAndWarnOfWhatTheyHide) {
   }
 }
 
-// Each kernel takes the plain lines of the layouts users have itself, in
-// one reading: a kernel that handed them to the plain reading would give
-// the same results, only many times more slowly.
-TEST(ScanKernels, TakeTheLinesOfCommonLayoutsThemselves) {
-  std::string exponents;
-  for (int i = 0; i < 200; ++i) {
-    exponents += sample("GAUGE1", i, format("%.4E", (1 + i % 7) * 1e30)) + "\n";
-  }
-  const std::pair<const char*, std::string> layouts[] = {
-      {"short lines", group("GAUGE1", 200)},
-      {"padded to 80 columns", padded_group("GAUGE1", 200, 80)},
-      {"padded to 300 columns", padded_group("GAUGE1", 200, 300)},
-      {"an empty line after every sample line", double_spaced("GAUGE1", 200)},
-      {"empty lines only", std::string(5000, '\n')},
-      {"day, month and hour without leading zeros", unzeroed_group("GAUGE1", 200)},
-      {"flows beyond the exact powers of ten", exponents},
-  };
-  std::vector<std::int32_t> days(MAXSAMP), seconds(MAXSAMP);
-  std::vector<double> flows(MAXSAMP);
-  const std::int32_t order = date_order;
-  date_order = DAY_FIRST;
-  for (const scan::Kernel kernel : scan::built_kernels()) {
-    if (!scan::runs_here(kernel)) continue;
-    for (const auto& [name, layout] : layouts) {
-      std::string text = layout;
-      text.append(LineReader::SLACK, ' ');  // what the read buffer keeps readable after its end
-      scan::Group group;
-      std::memcpy(group.written, "GAUGE1", 6);
-      group.written_length = 6;
-      group.site = 0;
-      group.days = days.data();
-      group.seconds = seconds.data();
-      group.flows = flows.data();
-      group.capacity = MAXSAMP;
-      auto memory = std::make_unique<scan::KernelMemory>();
-      const scan::Reading reading =
-          scan::read_lines(kernel, text.data(), text.data() + layout.size(), group, *memory);
-      EXPECT_EQ(reading.lines, std::count(layout.begin(), layout.end(), '\n'))
-          << name << ", " << scan::kernel_name(kernel) << " kernel";
-    }
-  }
-  date_order = order;
-}
 }  // namespace
 }  // namespace teklind

@@ -141,6 +141,13 @@ std::vector<Layout> layouts() {
                  return usual("B12", s,
                               printed("%.4E", flow_of(s) * std::pow(10.0, s % 300 - 150)));
                })},
+      {"every line padded with blanks to the 300-column cut",
+       file_of(LINES,
+               [](int s) {
+                 std::string line = usual("B12", s, decimal(s), "");
+                 line.resize(300, ' ');
+                 return line + "\n";
+               })},
       {"every line padded with blanks past the 300-column cut",
        file_of(LINES,
                [](int s) {
@@ -151,7 +158,7 @@ std::vector<Layout> layouts() {
   };
 }
 
-TEST(ScanLayouts, EveryKernelTakesEveryPlainLineItself) {
+TEST(ScanLayouts, EveryKernelTakesEverySampleLineItself) {
   for (const Layout& layout : layouts()) {
     const FileReading plain = KernelReading::read(layout.text, std::nullopt);
     ASSERT_TRUE(plain.refused.empty()) << layout.what << ": a line the plain reading refuses";

@@ -2,6 +2,7 @@
 
 #include "files/console.h"
 #include "files/openin.h"
+#include "files/readset.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/dateorder.h"
@@ -15,6 +16,7 @@ void reset_shared_state() {
   message_count = 0;
   escape_flag = 0;
   date_order = 0;
+  download_keys = {};
   line_buffer.clear();
   item_start.fill(0);
   item_end.fill(0);

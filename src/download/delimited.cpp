@@ -1,0 +1,193 @@
+// Delimited files with a header row: optional '#' comment lines, then a row
+// of column names whose separator (',', ';' or a tab) is the file's, then
+// one sample a row, with ISO 8601 times. Fields may be quoted as CSV
+// quotes them.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "download/columns.h"
+#include "download/fields.h"
+#include "download/readers.h"
+#include "text/fixedtext.h"
+#include "text/syntax.h"
+
+namespace teklind::download {
+
+namespace {
+
+// The usual spellings, compared in any case.
+constexpr std::array<std::string_view, 4> TIME_NAMES = {"datetime", "timestamp", "date", "time"};
+constexpr std::array<std::string_view, 4> SITE_NAMES = {"site_no", "id", "site", "station"};
+
+}  // namespace
+
+// The separator of a header row: the one of ',', ';' and tab it holds most
+// often outside quotes (a tab before ';' before ',' where as often).
+char header_separator(std::string_view header) {
+  constexpr std::array<char, 3> CANDIDATES = {'\t', ';', ','};
+  std::array<std::size_t, 3> counts{};
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t k = 0; k < CANDIDATES.size(); ++k) counts[k] += c == CANDIDATES[k] ? 1 : 0;
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return *most == 0 ? '\0' : CANDIDATES[static_cast<std::size_t>(most - counts.begin())];
+}
+
+// Whether a line is a header row naming a time column (the chosen one, or
+// one of the usual names).
+bool names_time_column(std::string_view line, std::string_view chosen) {
+  const char separator = header_separator(line);
+  if (separator == '\0') return false;
+  FieldSplitter splitter(separator);
+  std::vector<std::string_view> fields;
+  if (!splitter.split(line, SIZE_MAX, fields)) return false;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    std::string_view field = fields[k];
+    if (k == 0) {
+      field = trim_leading(field);
+      if (field.starts_with('#')) field.remove_prefix(1);
+    }
+    names.push_back(column_key(field));
+  }
+  return choose_column(names, chosen, TIME_NAMES, "time", "").column.has_value();
+}
+
+namespace {
+
+class DelimitedReader final : public SampleReader {
+ public:
+  DelimitedReader(LineReader& lines, const Choices& choices) : lines_(lines), choices_(choices) {}
+
+  bool next(Sample& sample) override {
+    std::string_view line;
+    for (;;) {
+      if (!lines_.next(line, LineReader::MAX_KEEP)) {
+        if (!splitter_)
+          return fail(
+              line_, "no header row naming a time column was found; " + std::string(NAME_THE_TIME));
+        return false;
+      }
+      ++line_;
+      lines_.warn_if_cut(line_);
+      if (trimmed_length(line) == 0) continue;
+      if (!splitter_) {
+        // Comment lines come before the header; a header may start with
+        // '#' itself, and is then the comment that names a time column.
+        if (line.starts_with('#') && !names_time_column(line, choices_.time_column)) continue;
+        if (!read_header(line)) return false;
+        continue;
+      }
+      if (line.starts_with('#')) continue;
+      return read_row(line, sample);
+    }
+  }
+
+ private:
+  static constexpr std::string_view NAME_THE_TIME =
+      "name the time column with --time-column, or give --form";
+
+  bool read_header(std::string_view line) {
+    const char separator = header_separator(line);
+    if (separator == '\0') {
+      return fail(line_, "the header row has no ',', ';' or tab between its names");
+    }
+    splitter_.emplace(separator);
+    std::vector<std::string_view> fields;
+    if (!splitter_->split(line, SIZE_MAX, fields)) {
+      return fail(line_, "a quote in the header row is not closed");
+    }
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      std::string_view field = fields[k];
+      if (k == 0) {
+        field = trim_leading(field);
+        if (field.starts_with('#')) field.remove_prefix(1);
+      }
+      names.push_back(column_key(field));
+    }
+    const ColumnChoice time =
+        choose_column(names, choices_.time_column, TIME_NAMES, "time", "--time-column");
+    if (!time.column) return fail(line_, time.problem);
+    const ColumnChoice flow = choose_flow_column(names, choices_.flow_column, true);
+    if (!flow.column) return fail(line_, flow.problem);
+    time_ = *time.column;
+    flow_ = *flow.column;
+    site_.reset();
+    if (choices_.site.empty()) {
+      const ColumnChoice site =
+          choose_column(names, choices_.site_column, SITE_NAMES, "site", "--site-column");
+      if (!site.column) return fail(line_, site.problem + ", or give the site with --site");
+      site_ = site.column;
+    }
+    needed_ = std::max(time_, site_.value_or(0)) + 1;
+    wanted_ = std::max(needed_, flow_ + 1);
+    return true;
+  }
+
+  bool read_row(std::string_view line, Sample& sample) {
+    if (!splitter_->split(line, wanted_, fields_)) {
+      return fail(line_, "a quote is not closed");
+    }
+    // A row may end before its flow column: it has no flow, then.
+    if (fields_.size() < needed_) {
+      return fail(line_, "holds " + std::to_string(fields_.size()) +
+                             " fields where the header row names " + std::to_string(needed_) +
+                             " or more");
+    }
+    if (site_) {
+      const std::string_view site = trim_trailing(trim_leading(fields_[*site_]));
+      if (site.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID)) {
+        return fail(line_, "site identifier " + std::string(site) + " is longer than " +
+                               std::to_string(syntax::LONGEST_SITE_ID) + " characters");
+      }
+      if (site.empty()) return fail(line_, "has no site identifier");
+      sample.site = site;
+    } else {
+      sample.site = choices_.site;
+    }
+    IsoTime time;
+    const IsoFault fault = read_iso_time(fields_[time_], time, dates_);
+    if (fault == IsoFault::DateOnly) {
+      return fail(line_,
+                  "holds daily values (a date with no time), which are means over a "
+                  "day, not samples at an instant; download instantaneous values instead");
+    }
+    if (fault != IsoFault::None) {
+      return fail(line_, "time " + std::string(trim_trailing(trim_leading(fields_[time_]))) + " " +
+                             std::string(iso_fault_text(fault)));
+    }
+    sample.moment = time.moment;
+    sample.zone.reset();
+    if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
+    sample.usable = flow_ < fields_.size() && read_flow(fields_[flow_], sample.flow);
+    sample.line = line_;
+    return true;
+  }
+
+  LineReader& lines_;
+  const Choices& choices_;
+  std::optional<FieldSplitter> splitter_;  // made from the header row
+  std::vector<std::string_view> fields_;
+  std::int64_t line_ = 0;
+  std::optional<std::size_t> site_;  // none: the site the user gave
+  std::size_t time_ = 0;
+  std::size_t flow_ = 0;
+  IsoDateMemo dates_;
+  std::size_t needed_ = 0;  // fields a row must have
+  std::size_t wanted_ = 0;  // fields a row is split into
+};
+
+}  // namespace
+
+std::unique_ptr<SampleReader> make_delimited_reader(LineReader& lines, const Choices& choices) {
+  return std::make_unique<DelimitedReader>(lines, choices);
+}
+
+}  // namespace teklind::download

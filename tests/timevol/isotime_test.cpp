@@ -1,0 +1,146 @@
+#include "timevol/isotime.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "timevol/numdays.h"
+
+namespace teklind {
+namespace {
+
+constexpr std::int32_t DAY_2016_05_09 = 16930;  // days from 1970-01-01
+
+TEST(ReadIsoTime, Table) {
+  struct Case {
+    std::string text;
+    IsoFault fault;
+    std::int32_t day;  // when read
+    std::int32_t seconds;
+    std::optional<std::int32_t> offset;
+  };
+  const Case cases[] = {
+      {"2016-05-09 00:00", IsoFault::None, DAY_2016_05_09, 0, std::nullopt},
+      {"2016-05-09T13:45", IsoFault::None, DAY_2016_05_09, 49500, std::nullopt},
+      {"2016-05-09t13:45:07", IsoFault::None, DAY_2016_05_09, 49507, std::nullopt},
+      {"  2016-05-09 23:59:59  ", IsoFault::None, DAY_2016_05_09, 86399, std::nullopt},
+      {"2016-05-09T12:00:00.000", IsoFault::None, DAY_2016_05_09, 43200, std::nullopt},
+      {"2016-05-09T12:00:00.000+12:00", IsoFault::None, DAY_2016_05_09, 43200, 720},
+      {"2016-05-09T12:00:00Z", IsoFault::None, DAY_2016_05_09, 43200, 0},
+      {"2016-05-09T12:00-07:00", IsoFault::None, DAY_2016_05_09, 43200, -420},
+      {"2016-05-09T12:00-0330", IsoFault::None, DAY_2016_05_09, 43200, -210},
+      {"2016-05-09T12:00+05", IsoFault::None, DAY_2016_05_09, 43200, 300},
+      {"1970-01-01 00:00", IsoFault::None, 0, 0, std::nullopt},
+      {"1969-12-31 00:00", IsoFault::None, -1, 0, std::nullopt},
+      {"2016-02-29 00:00", IsoFault::None, 16860, 0, std::nullopt},
+      // refused
+      {"2016-05-09", IsoFault::DateOnly, 0, 0, std::nullopt},
+      {"2016-05-09T12:00:00.500", IsoFault::Fraction, 0, 0, std::nullopt},
+      {"2016-05-09T12:00:00.", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09T12:00.000", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09T24:00", IsoFault::Time, 0, 0, std::nullopt},
+      {"2016-05-09T12:60", IsoFault::Time, 0, 0, std::nullopt},
+      {"2016-05-09T12:00:60", IsoFault::Time, 0, 0, std::nullopt},
+      {"2015-02-29T12:00", IsoFault::Date, 0, 0, std::nullopt},
+      {"2016-04-31T12:00", IsoFault::Date, 0, 0, std::nullopt},
+      {"2016-13-01T12:00", IsoFault::Date, 0, 0, std::nullopt},
+      {"2016-00-01T12:00", IsoFault::Date, 0, 0, std::nullopt},
+      {"2016-5-9 12:00", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09  12:00", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09T1:00", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09X12:00", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"09/05/2016 12:00", IsoFault::Syntax, 0, 0, std::nullopt},
+      {"2016-05-09T12:00+19:00", IsoFault::Offset, 0, 0, std::nullopt},
+      {"2016-05-09T12:00+05:60", IsoFault::Offset, 0, 0, std::nullopt},
+      {"2016-05-09T12:00+5", IsoFault::Offset, 0, 0, std::nullopt},
+      {"2016-05-09T12:00 MST", IsoFault::Offset, 0, 0, std::nullopt},
+      {"", IsoFault::Syntax, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    IsoTime read;
+    const IsoFault fault = read_iso_time(c.text, read);
+    EXPECT_EQ(fault, c.fault) << c.text;
+    if (fault != IsoFault::None || c.fault != IsoFault::None) continue;
+    EXPECT_EQ(read.moment, (Moment{c.day, c.seconds})) << c.text;
+    EXPECT_EQ(read.offset_minutes, c.offset) << c.text;
+  }
+}
+
+TEST(ReadIsoTime, DateAndTimeAsTwoItemsReadAsOne) {
+  const char* const pairs[][2] = {
+      {"2016-05-09", "00:00"},
+      {"2016-05-09", "12:30:15-05:00"},
+      {"2016-05-09", "12:30:00.000Z"},
+      {"2016-05-09", "12:30:00.1"},
+      {"2016-05-09", ""},
+      {"2016-05-9", "12:00"},
+  };
+  for (const auto& pair : pairs) {
+    IsoTime two;
+    IsoTime one;
+    const IsoFault as_two = read_iso_time(pair[0], pair[1], two);
+    const IsoFault as_one = read_iso_time(std::string(pair[0]) + "T" + pair[1], one);
+    EXPECT_EQ(as_two, as_one == IsoFault::Syntax && *pair[1] == '\0' ? IsoFault::DateOnly : as_one)
+        << pair[0] << ' ' << pair[1];
+    if (as_two == IsoFault::None) {
+      EXPECT_EQ(two.moment, one.moment);
+      EXPECT_EQ(two.offset_minutes, one.offset_minutes);
+    }
+  }
+}
+
+TEST(ConvertMoment, RollsOverTheDayBothWays) {
+  struct Case {
+    Moment from;
+    std::int32_t from_zone;  // minutes east of UTC
+    std::int32_t to_zone;
+    Moment to;
+  };
+  const Case cases[] = {
+      {{100, 3600}, -420, -420, {100, 3600}},
+      {{100, 3600}, -420, 0, {100, 3600 + 25200}},  // MST to UTC
+      {{100, 3600}, -240, -300, {100, 0}},          // EDT to EST
+      {{100, 3600}, 0, -61, {99, 86340}},
+      {{100, 82800}, -300, -240, {101, 0}},  // EST to EDT
+      {{100, 86399}, -720, 0, {101, 43199}},
+      {{0, 0}, 600, 0, {-1, 50400}},
+      {{0, 0}, 720, -720, {-1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert_moment(c.from, c.from_zone, c.to_zone), c.to)
+        << c.from.day << ' ' << c.from.seconds << ' ' << c.from_zone << ' ' << c.to_zone;
+  }
+  // MDT 01:30 and MST 00:30 of the same night are one moment in UTC.
+  EXPECT_EQ(convert_moment({5, 5400}, -360, 0), convert_moment({5, 1800}, -420, 0));
+}
+
+TEST(IsoTexts, WriteBackWhatWasRead) {
+  // Every day from 1900 to 2100, through the calendar both ways.
+  const std::int32_t first = NUMDAYS(1, 1, 1970, 1, 1, 1900);
+  const std::int32_t last = NUMDAYS(1, 1, 1970, 31, 12, 2100);
+  for (std::int32_t day = first; day <= last; ++day) {
+    std::string date;
+    std::string time;
+    iso_texts({day, 86399}, date, time);
+    IsoTime read;
+    ASSERT_EQ(read_iso_time(date + " " + time, read), IsoFault::None) << date;
+    ASSERT_EQ(read.moment, (Moment{day, 86399})) << date;
+  }
+  std::string date;
+  std::string time;
+  iso_texts({DAY_2016_05_09, 3723}, date, time);
+  EXPECT_EQ(date, "2016-05-09");
+  EXPECT_EQ(time, "01:02:03");
+}
+
+TEST(LooksIso, TellsIsoFromNativeDates) {
+  EXPECT_TRUE(looks_iso("2016-05-09"));
+  EXPECT_TRUE(looks_iso(" 2016-05-09T00:00"));
+  EXPECT_FALSE(looks_iso("09/05/2016"));
+  EXPECT_FALSE(looks_iso("9-05-2016"));
+  EXPECT_FALSE(looks_iso("2016"));
+}
+
+}  // namespace
+}  // namespace teklind
