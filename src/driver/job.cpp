@@ -74,8 +74,17 @@ std::string_view time_words(double factor) {
 // give none, settings.fig. A volume unit needs the flow unit it converts
 // from, and the flows' time unit must be the flow unit's own.
 VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings,
-                                std::optional<FlowUnit>& flow, std::optional<VolumeUnit>& volume) {
+                                std::optional<FlowUnit> file_unit, std::optional<FlowUnit>& flow,
+                                std::optional<VolumeUnit>& volume) {
   flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
+  // A file that says its flow unit is taken at its word, and a unit named
+  // otherwise would convert its volumes wrongly.
+  if (file_unit && flow && *flow != *file_unit) {
+    compose_message({" The site sample file ", answers.site_name.trimmed(), " gives its flows in ",
+                     flow_unit_name(*file_unit), ", not in ", flow_unit_name(*flow), "."});
+    error_end();
+  }
+  if (file_unit) flow = file_unit;
   volume = answers.volume_unit ? answers.volume_unit : settings.volume_unit;
   if (volume && !flow) {
     compose_message({" Volume unit ", volume_unit_name(*volume),
@@ -113,16 +122,17 @@ Job::Job(std::int32_t order) {
 }
 
 void Job::run(const Answers& answers) {
-  std::optional<FlowUnit> flow;
-  std::optional<VolumeUnit> volume;
-  VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
   // Shown from the first bytes of the site sample file on: its first lines
   // may be slow to come down a pipe.
   LineReader& reader = slot_reader(answers.site_slot);
   const ScanProgressShown progress(reader, answers.site_name.trimmed());
-  // The form of the site sample file and the run's zone come first: the
-  // dates file is read on that zone, and the results are written in it.
+  // The form of the site sample file, its flow unit and the run's zone
+  // come first: the dates file is read on that zone, and the results are
+  // written in it.
   SiteForm site = settle_site_form(answers.site_slot, answers.download);
+  std::optional<FlowUnit> flow;
+  std::optional<VolumeUnit> volume;
+  VolumeFileForm form = volume_file_form(answers, settings_, site.flow_unit, flow, volume);
   if (site.zone) form.offset_seconds = site.zone->minutes * 60;
   read_dates_file(answers.dates_slot, answers.dates_name, requests_, site.zone);
   std::optional<Report> report;
