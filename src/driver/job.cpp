@@ -3,6 +3,7 @@
 #include "driver/agency.h"
 #include "driver/buildinfo.h"
 #include "driver/datesfile.h"
+#include "driver/options.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/scan.h"
@@ -71,19 +72,21 @@ OutputChoices output_choices(const OutputSettings& output) {
   return choices;
 }
 
-std::string_view time_words(double factor) {
-  if (factor == 86400) return "second";
-  if (factor == 1440) return "minute";
-  if (factor == 24) return "hour";
-  return "day";
-}
-
 // The form and units of the volume file, from the answers and, where they
 // give none, settings.fig. A volume unit needs the flow unit it converts
 // from, and the flows' time unit must be the flow unit's own.
 VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& settings,
-                                std::optional<FlowUnit>& flow, std::optional<VolumeUnit>& volume) {
+                                std::optional<FlowUnit> file_unit, std::optional<FlowUnit>& flow,
+                                std::optional<VolumeUnit>& volume) {
   flow = answers.flow_unit ? answers.flow_unit : settings.flow_unit;
+  // A file that says its flow unit is taken at its word, and a unit named
+  // otherwise would convert its volumes wrongly.
+  if (file_unit && flow && *flow != *file_unit) {
+    compose_message({" The site sample file ", answers.site_name.trimmed(), " gives its flows in ",
+                     flow_unit_name(*file_unit), ", not in ", flow_unit_name(*flow), "."});
+    error_end();
+  }
+  if (file_unit) flow = file_unit;
   volume = answers.volume_unit ? answers.volume_unit : settings.volume_unit;
   if (volume && !flow) {
     compose_message({" Volume unit ", volume_unit_name(*volume),
@@ -92,8 +95,8 @@ VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& set
   }
   if (flow && flow_time_factor(*flow) != answers.factor) {
     compose_message({" Flow unit ", flow_unit_name(*flow), " is per ",
-                     time_words(flow_time_factor(*flow)), ", but the flows were said to be per ",
-                     time_words(answers.factor), "."});
+                     unit_word(flow_time_factor(*flow)), ", but the flows were said to be per ",
+                     unit_word(answers.factor), "."});
     error_end();
   }
   VolumeFileForm form;
@@ -144,16 +147,17 @@ Job::Job(std::int32_t order) {
 }
 
 void Job::run(const Answers& answers) {
-  std::optional<FlowUnit> flow;
-  std::optional<VolumeUnit> volume;
-  VolumeFileForm form = volume_file_form(answers, settings_, flow, volume);
   // Shown from the first bytes of the site sample file on: its first lines
   // may be slow to come down a pipe.
   LineReader& reader = slot_reader(answers.site_slot);
   const ScanProgressShown progress(reader, answers.site_name.trimmed());
-  // The form of the site sample file and the run's zone come first: the
-  // dates file is read on that zone, and the results are written in it.
+  // The form of the site sample file, its flow unit and the run's zone
+  // come first: the dates file is read on that zone, and the results are
+  // written in it.
   SiteForm site = settle_site_form(answers.site_slot, answers.download);
+  std::optional<FlowUnit> flow;
+  std::optional<VolumeUnit> volume;
+  VolumeFileForm form = volume_file_form(answers, settings_, site.flow_unit, flow, volume);
   if (site.zone) form.offset_seconds = site.zone->minutes * 60;
   read_dates_file(answers.dates_slot, answers.dates_name, requests_, site.zone);
   std::optional<Report> report;

@@ -14,6 +14,7 @@
 #include "files/openin.h"
 #include "files/platform.h"
 #include "scan/kernel.h"
+#include "text/casetran.h"
 #include "text/dateorder.h"
 #include "text/runend.h"
 
@@ -75,21 +76,6 @@ constexpr KnownOption OPTIONS[] = {
     {"allow-empty", 0, false, Option::allow_empty, {}, "write even without a sample line"},
     {"quiet", 'q', false, Option::quiet, {}, "no progress line and no notes"},
 };
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
-
-std::string_view unit_letter(double factor) {
-  if (factor == 86400) return "s";
-  if (factor == 1440) return "m";
-  if (factor == 24) return "h";
-  return "d";
-}
 
 std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
 
@@ -400,6 +386,20 @@ std::vector<OptionFacts> option_facts() {
         {known.long_name, known.short_name, known.takes_value, known.values, known.summary});
   }
   return facts;
+}
+
+std::string_view unit_letter(double factor) {
+  if (factor == 86400) return "s";
+  if (factor == 1440) return "m";
+  if (factor == 24) return "h";
+  return "d";
+}
+
+std::string_view unit_word(double factor) {
+  if (factor == 86400) return "second";
+  if (factor == 1440) return "minute";
+  if (factor == 24) return "hour";
+  return "day";
 }
 
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {
