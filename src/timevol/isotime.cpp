@@ -115,6 +115,7 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
 
 constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
 constexpr std::size_t HMS_WIDTH = 8;  // hh:mm:ss
+constexpr std::size_t HM_WIDTH = 5;   // hh:mm
 
 // Whether two dates' ten characters are the same: compared as words, for
 // this runs on every line of a download.
@@ -202,6 +203,18 @@ IsoFault read_iso_time(std::string_view text, IsoTime& read, IsoDateMemo& memo) 
       memo.offset_minutes = minutes_east;
     }
     read.offset_minutes = memo.offset_minutes;
+    return IsoFault::None;
+  }
+  if (rest.size() == HM_WIDTH && rest[2] == ':') {
+    // hh:mm alone, as RDB files write their times.
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    if (!digits(rest, 0, 2, hours) || !digits(rest, 3, 2, minutes)) return IsoFault::Syntax;
+    if (hours > syntax::TIME_FIELDS[0].highest || minutes > syntax::TIME_FIELDS[1].highest) {
+      return IsoFault::Time;
+    }
+    read.moment.seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, 0));
+    read.offset_minutes.reset();
     return IsoFault::None;
   }
   return read_time_and_offset(rest, read);
