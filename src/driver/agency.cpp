@@ -9,20 +9,13 @@
 #include "files/readset.h"
 #include "files/slots.h"
 #include "files/writmess.h"
+#include "text/casetran.h"
 #include "text/runend.h"
 #include "text/syntax.h"
 
 namespace teklind {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
 
 // The option's value where given, else the settings.fig key's.
 const std::string& answer(const std::string& option, const std::string& key) {

@@ -3,6 +3,7 @@
 #include "driver/agency.h"
 #include "driver/buildinfo.h"
 #include "driver/datesfile.h"
+#include "driver/options.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/scan.h"
@@ -63,13 +64,6 @@ OutputChoices output_choices(const OutputSettings& output) {
   return choices;
 }
 
-std::string_view time_words(double factor) {
-  if (factor == 86400) return "second";
-  if (factor == 1440) return "minute";
-  if (factor == 24) return "hour";
-  return "day";
-}
-
 // The form and units of the volume file, from the answers and, where they
 // give none, settings.fig. A volume unit needs the flow unit it converts
 // from, and the flows' time unit must be the flow unit's own.
@@ -93,8 +87,8 @@ VolumeFileForm volume_file_form(const Answers& answers, const OutputChoices& set
   }
   if (flow && flow_time_factor(*flow) != answers.factor) {
     compose_message({" Flow unit ", flow_unit_name(*flow), " is per ",
-                     time_words(flow_time_factor(*flow)), ", but the flows were said to be per ",
-                     time_words(answers.factor), "."});
+                     unit_word(flow_time_factor(*flow)), ", but the flows were said to be per ",
+                     unit_word(answers.factor), "."});
     error_end();
   }
   VolumeFileForm form;

@@ -14,6 +14,7 @@
 #include "files/openin.h"
 #include "files/platform.h"
 #include "scan/kernel.h"
+#include "text/casetran.h"
 #include "text/dateorder.h"
 #include "text/runend.h"
 
@@ -65,21 +66,6 @@ constexpr KnownOption OPTIONS[] = {
     {"help", 'h', false, Option::help},
     {"version", 0, false, Option::version},
 };
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
-
-std::string_view unit_letter(double factor) {
-  if (factor == 86400) return "s";
-  if (factor == 1440) return "m";
-  if (factor == 24) return "h";
-  return "d";
-}
 
 std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
 
@@ -375,6 +361,20 @@ std::optional<std::int32_t> unit_factor(std::string_view unit) {
   if (unit == "h") return 24;
   if (unit == "d") return 1;
   return std::nullopt;
+}
+
+std::string_view unit_letter(double factor) {
+  if (factor == 86400) return "s";
+  if (factor == 1440) return "m";
+  if (factor == 24) return "h";
+  return "d";
+}
+
+std::string_view unit_word(double factor) {
+  if (factor == 86400) return "second";
+  if (factor == 1440) return "minute";
+  if (factor == 24) return "hour";
+  return "day";
 }
 
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {

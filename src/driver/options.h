@@ -78,5 +78,9 @@ struct CommandLine {
 // The factor of a time unit as the user writes it (s, m, h or d, lower
 // case): how many of that unit a day holds. None for any other text.
 [[nodiscard]] std::optional<std::int32_t> unit_factor(std::string_view unit);
+// The letter and the word of a time unit given by its factor: "s" and
+// "second" for 86400.
+[[nodiscard]] std::string_view unit_letter(double factor);
+[[nodiscard]] std::string_view unit_word(double factor);
 
 }  // namespace teklind
