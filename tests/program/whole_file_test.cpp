@@ -122,7 +122,10 @@ TEST(WholeFile, AWritableFileInADirectoryClosedToNewFilesIsWrittenInPlace) {
   fs::permissions(outside.path(), fs::perms::owner_all);
   if (!closed) GTEST_SKIP() << "this user makes files in a directory without permissions";
   EXPECT_EQ(after_failure, PREVIOUS);
-  EXPECT_EQ(failed.err, "");
+  // The failed run's note of the line at fault, and nothing of the file.
+  EXPECT_EQ(failed.err,
+            "teklind: dates.txt: line 2 holds 2 items; a request is SITE dd/mm/yyyy hh:mm:ss "
+            "dd/mm/yyyy hh:mm:ss\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(outside.read("volumes.txt"), VOLUME);
   EXPECT_EQ(run.err, "teklind: warning: " + volumes.string() +
