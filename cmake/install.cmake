@@ -9,6 +9,9 @@
 #   share/doc/teklind/changelog.gz       the package's changelog
 #   share/doc/teklind/examples/          settings.fig, files.fig, a site sample
 #                                        file, a dates file and piped answers
+#   share/bash-completion/completions/teklind    Tab completion of the options
+#   share/zsh/vendor-completions/_teklind        in bash, zsh and fish, made
+#   share/fish/vendor_completions.d/teklind.fish from the option table
 # The Windows zip holds teklind.exe, LICENSE, README.md, CHANGELOG.md, the
 # manual rendered as teklind.html and the examples folder.
 # The test support library and the test and benchmark programs are not installed.
@@ -102,6 +105,16 @@ else()
   install(FILES ${TEKLIND_EXAMPLE_FILES}
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
     COMPONENT teklind)
+  # Each shell's completions where it looks for those of packages.
+  if(TEKLIND_COMPLETIONS)
+    install(FILES ${TEKLIND_COMPLETIONS_DIR}/teklind.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+      RENAME teklind COMPONENT teklind)
+    install(FILES ${TEKLIND_COMPLETIONS_DIR}/_teklind
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT teklind)
+    install(FILES ${TEKLIND_COMPLETIONS_DIR}/teklind.fish
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT teklind)
+  endif()
 endif()
 
 # --- Packages: cpack -G DEB, or cpack -G ZIP for Windows (run in the build
@@ -117,9 +130,11 @@ set(CPACK_PACKAGE_DESCRIPTION
 of flow-rate samples (one sample per line, many sites) it calculates the\n\
 volume of flow that passed each site between two date/times listed in a\n\
 dates file, taking the flow to vary linearly between samples, and writes\n\
-one line per request to a volume file. It asks for its files and the flow\n\
-time unit at console prompts, so a run can be scripted by piping the\n\
-answers to it.")
+one line per request to a volume file. A run is given its files and the\n\
+flow time unit as options, as in\n\
+ teklind -u h -d dates.txt -o volumes.txt flows.txt\n\
+or, started without arguments, asks for them at console prompts. Bash, zsh\n\
+and fish complete its options.")
 set(CPACK_PACKAGE_CONTACT "${TEKLIND_DEB_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 # Debian's strip leaves out the sections a program does not need to run
@@ -171,6 +186,14 @@ elseif(TEKLIND_TESTS AND NOT CMAKE_CROSSCOMPILING)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/manpage_test.sh
             ${PROJECT_SOURCE_DIR}/man/teklind.1)
   set_tests_properties(manual_page_renders PROPERTIES SKIP_RETURN_CODE 77)
+  # Each shell loads its completions and offers the options from them;
+  # a shell that is not installed is skipped, by name.
+  foreach(shell bash zsh fish)
+    add_test(NAME completions_${shell}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/completions_test.sh ${shell}
+              ${TEKLIND_COMPLETIONS_DIR})
+    set_tests_properties(completions_${shell} PROPERTIES SKIP_RETURN_CODE 77)
+  endforeach()
   # Builds the .deb into a temporary directory, unpacks it there and runs the
   # packaged program; skipped where dpkg-deb is missing. Only a build whose
   # package could ship is held to the hardening a package must have: not a

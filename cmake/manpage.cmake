@@ -11,6 +11,30 @@
 
 file(READ "${INPUT}" page)
 string(REGEX REPLACE "(\n\\.TH [^\n]*)\"teklind [^\"]*\"" "\\1\"teklind ${VERSION}\"" page "${page}")
+# One source for both systems: the parts of the other system, between the
+# comment lines '.\" unix-only' or '.\" windows-only' and their '.\" end ...',
+# are left out. The HTML page is the Windows zip's manual.
+if(OUTPUT MATCHES "\\.html$")
+  set(other unix-only)
+else()
+  set(other windows-only)
+endif()
+set(block_start ".\\\" ${other}\n")
+set(block_end ".\\\" end ${other}\n")
+string(LENGTH "${block_end}" block_end_length)
+string(FIND "${page}" "${block_start}" from)
+while(NOT from EQUAL -1)
+  string(SUBSTRING "${page}" ${from} -1 rest)
+  string(FIND "${rest}" "${block_end}" to)
+  if(to EQUAL -1)
+    message(FATAL_ERROR "${INPUT}: '${other}' block without its end")
+  endif()
+  math(EXPR after "${from} + ${to} + ${block_end_length}")
+  string(SUBSTRING "${page}" 0 ${from} before)
+  string(SUBSTRING "${page}" ${after} -1 tail)
+  set(page "${before}${tail}")
+  string(FIND "${page}" "${block_start}" from)
+endwhile()
 if(NOT OUTPUT MATCHES "\\.html$")
   # Written as it stands: the page's shell examples hold ${...} of their own,
   # which CONFIGURE would take for CMake variables.

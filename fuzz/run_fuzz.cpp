@@ -131,10 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::reset_shared_state();
 
   FUZZ_CHECK(status == 0);
-  // Standard error holds warnings only, one line each.
+  // Standard error holds warnings and, when a message ended the run, the
+  // note of where its fault lies: one line each.
   const std::string err = console.err();
+  bool noted = false;
   for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
-    FUZZ_CHECK(err.compare(at, 18, "teklind: warning: ") == 0);
+    FUZZ_CHECK(err.compare(at, 9, "teklind: ") == 0);
+    if (err.compare(at, 18, "teklind: warning: ") != 0) noted = true;
     FUZZ_CHECK(err.find('\n', at) != std::string::npos);
   }
   FUZZ_CHECK(read_file("dates.txt") == dates);
@@ -148,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(volumes.empty());
     return 0;
   }
+  FUZZ_CHECK(!noted);
   FUZZ_CHECK(volumes.size() == request_lines(dates) * 91);
   for (std::size_t at = 0; at < volumes.size(); at += 91) {
     FUZZ_CHECK(volumes[at] == ' ');

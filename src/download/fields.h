@@ -2,6 +2,7 @@
 // quoting of CSV files ("a, b" is one field, "" inside quotes is one ").
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,19 +32,27 @@ class FieldSplitter {
     const char* p = line.data();
     const char* const end = p + line.size();
     // Most lines have no quote at all: fields end at the next separator.
-    // Fields are short, so a plain walk beats a search per field.
+    // Eight bytes at a time: the separators of a word with no quote are
+    // found from its mask of separator bytes, one step per field.
     const char* start = p;
     while (p < end) {
-      // Eight bytes at a time past those that are neither a separator nor
-      // a quote; the bytes' order in the word does not matter.
       if (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (!has_byte(word, separators_) && !has_byte(word, QUOTES)) {
+        if (zero_bytes(word ^ QUOTES) == 0) {
+          std::uint64_t found = zero_bytes(word ^ separators_);
+          while (found != 0) {
+            const char* const at = p + first_byte(found);
+            fields.emplace_back(start, static_cast<std::size_t>(at - start));
+            if (fields.size() == wanted) return true;
+            start = at + 1;
+            found = without_first_byte(found);
+          }
           p += 8;
           continue;
         }
       }
+      // Past a quote, or in the last bytes of the line: a byte at a time.
       const char c = *p;
       if (c == separator_) {
         fields.emplace_back(start, static_cast<std::size_t>(p - start));
@@ -96,12 +105,27 @@ class FieldSplitter {
   static constexpr std::uint64_t ONES = 0x0101010101010101;
   static constexpr std::uint64_t every_byte(unsigned char c) { return ONES * c; }
   static constexpr std::uint64_t QUOTES = ONES * static_cast<unsigned char>('"');
-  // Whether a byte of `word` is the byte repeated in `pattern`: a byte of
-  // the difference that is zero borrows its top bit (the classic zero-byte
-  // test, exact in whether it finds one).
-  static bool has_byte(std::uint64_t word, std::uint64_t pattern) {
-    const std::uint64_t x = word ^ pattern;
-    return ((x - ONES) & ~x & (ONES << 7)) != 0;
+  static constexpr std::uint64_t LOW_SEVEN = ONES * 0x7F;
+  // The top bit of each byte of `x` that is zero, and no other bit: exact,
+  // since no byte's sum carries into the next.
+  static std::uint64_t zero_bytes(std::uint64_t x) {
+    return ~(((x & LOW_SEVEN) + LOW_SEVEN) | x | LOW_SEVEN);
+  }
+  // Where in memory the first byte marked in `mask` (not zero) stands: the
+  // word was loaded in the machine's byte order, either way.
+  static std::size_t first_byte(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+    } else {
+      return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
+    }
+  }
+  static std::uint64_t without_first_byte(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return mask & (mask - 1);
+    } else {
+      return mask & ~(std::uint64_t{1} << (63 - std::countl_zero(mask)));
+    }
   }
 
   char separator_;

@@ -56,7 +56,9 @@ class RdbReader final : public SampleReader {
           state_ = State::data;
           continue;
         case State::data:
-          if (line.starts_with(first_name_)) {
+          // Its first character tells a data row from it on nearly every line.
+          if ((first_name_.empty() || (!line.empty() && line[0] == first_name_[0])) &&
+              line.starts_with(first_name_)) {
             // A header row with no comments before it opens a block too.
             if (splitter_.split(line, 1, fields_) && column_key(fields_[0]) == first_key_) {
               if (!read_header(line)) return false;

@@ -9,20 +9,13 @@
 #include "files/readset.h"
 #include "files/slots.h"
 #include "files/writmess.h"
+#include "text/casetran.h"
 #include "text/runend.h"
 #include "text/syntax.h"
 
 namespace teklind {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
 
 // The option's value where given, else the settings.fig key's.
 const std::string& answer(const std::string& option, const std::string& key) {
@@ -74,6 +67,54 @@ std::string_view first_lines(LineReader& reader) {
   }
 }
 
+// The flow unit an RDB file's comment lines give its flow column: the
+// line of the column's parameter code (and of its time-series number, where
+// the column is named) in the table "TS parameter Description", whose
+// description ends in the unit. None where no line says, or the unit is
+// not one of the flow units.
+std::optional<FlowUnit> rdb_flow_unit(std::string_view head, std::string_view flow_column) {
+  std::string_view series;
+  std::string_view code = "00060";  // discharge, the column read by default
+  if (!flow_column.empty()) {
+    const std::size_t cut = flow_column.rfind('_');
+    code = cut == std::string_view::npos ? flow_column : flow_column.substr(cut + 1);
+    if (cut != std::string_view::npos) series = flow_column.substr(0, cut);
+  }
+  std::size_t from = 0;
+  while (from < head.size()) {
+    std::size_t feed = head.find('\n', from);
+    if (feed == std::string_view::npos) feed = head.size();
+    std::string_view line = head.substr(from, feed - from);
+    from = feed + 1;
+    if (!line.starts_with('#')) continue;
+    line.remove_prefix(1);
+    std::string_view words[2];
+    int found = 0;
+    while (found < 2) {
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string_view::npos) break;
+      const std::size_t end = line.find_first_of(" \t", start);
+      words[found++] = line.substr(start, end - start);
+      line = end == std::string_view::npos ? std::string_view() : line.substr(end);
+    }
+    if (found < 2 || words[1] != code || (!series.empty() && words[0] != series)) continue;
+    std::string description = lowered(line);
+    while (!description.empty() && (description.back() == '\r' || description.back() == ' ')) {
+      description.pop_back();
+    }
+    if (description.ends_with("cubic feet per second")) return FlowUnit::cfs;
+    if (description.ends_with("cubic meters per second") ||
+        description.ends_with("cubic metres per second")) {
+      return FlowUnit::cubic_metres_per_second;
+    }
+    if (description.ends_with("liters per second") || description.ends_with("litres per second")) {
+      return FlowUnit::litres_per_second;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string form_problem(std::string_view value) {
@@ -120,6 +161,9 @@ SiteForm settle_site_form(std::int32_t slot, const DownloadAnswers& options) {
   }
   if (form.form != download::Form::native && !form.zone) {
     form.zone = first_zone(head, reader.ended(), form);
+  }
+  if (form.form == download::Form::rdb) {
+    form.flow_unit = rdb_flow_unit(head, form.choices.flow_column);
   }
   return form;
 }

@@ -10,6 +10,7 @@
 #include "download/samples.h"
 #include "driver/tables.h"
 #include "files/openin.h"
+#include "timevol/volunits.h"
 #include "timevol/zones.h"
 
 namespace teklind {
@@ -31,6 +32,9 @@ struct SiteForm {
   download::Choices choices;
   // The zone every time is read and written in; none: times as written.
   std::optional<Zone> zone;
+  // The unit of the flow column, where the file says it (an RDB file's
+  // parameter description, "Discharge, cubic feet per second").
+  std::optional<FlowUnit> flow_unit;
 };
 
 // Checks of the values the options and settings.fig give: empty where the

@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "driver/samplefault.h"
 #include "files/console.h"
 #include "files/slots.h"
 #include "files/writmess.h"
 #include "text/casetran.h"
+#include "text/dateorder.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
@@ -39,27 +41,47 @@ class DatesFileReader {
   }
 
  private:
-  [[noreturn]] void fail(std::string_view what, std::string_view where, std::string_view why = {}) {
+  // The dialogue's message: `what` and `where` around the line number, and
+  // `why` after the file's name when given; `detail` says what was read and
+  // what was expected, as a note beside it or a run's one line.
+  [[noreturn]] void fail(std::string_view what, std::string_view where, const std::string& detail,
+                         std::string_view why = {}) {
     FixedText<10> line_text;
     line_number_text(line_, line_text);
     compose_message({what, where, line_text.trimmed(), " of file ", name_.trimmed(),
                      why.empty() ? "" : ": ", why, "."});
-    error_end();
+    fault_end(detail);
+  }
+
+  std::string at_line() const {
+    return std::string(name_.trimmed()) + ": line " + std::to_string(line_);
+  }
+
+  std::string request_form() const {
+    return std::string("SITE ") + date_form() + " hh:mm:ss " + date_form() + " hh:mm:ss";
+  }
+
+  [[noreturn]] void too_few_items() {
+    fail(" Insufficient items on line ", "",
+         at_line() + " holds " + std::to_string(found_) + (found_ == 1 ? " item" : " items") +
+             "; a request is " + request_form());
   }
 
   void read_request() {
     if (table_.requests.size() >= static_cast<std::size_t>(MAXDATE)) {
       compose_message(
           {" Too many dates in date file. ", "Increase MAXDATE and re-compile program."});
-      error_end();
+      // The words carried over name a limit the user cannot raise.
+      fault_end({}, at_line() + ": more than " + std::to_string(MAXDATE) +
+                        " requests, the most one run takes; split the dates file into files of " +
+                        std::to_string(MAXDATE) + " lines at most and run once for each");
     }
     // An ISO request may have its dates and times as three items.
     found_ = 5;
-    if (split_line(5, found_) != 0 && !(found_ >= 3 && looks_iso(line_item(2)))) {
-      fail(" Insufficient items on line ", "");
-    }
+    if (split_line(5, found_) != 0 && !(found_ >= 3 && looks_iso(line_item(2)))) too_few_items();
     if (item_end[1] - item_start[1] > 9) {
-      fail(" Site identifier greater than 10 characters in length ", "at line ");
+      fail(" Site identifier greater than 10 characters in length ", "at line ",
+           item_fault(name_.view(), line_, 1, line_item(1), SITE_ID_EXPECTED));
     }
     Request request;
     request.site = line_item(1);
@@ -72,12 +94,16 @@ class DatesFileReader {
       first = read_iso_moment(item, request.first_date_text, request.first_time_text);
       second = read_iso_moment(item, request.second_date_text, request.second_time_text);
     } else {
-      first = read_moment_of(line_item(2), line_item(3), request.first_date_text,
-                             request.first_time_text);
-      second = read_moment_of(line_item(4), line_item(5), request.second_date_text,
-                              request.second_time_text);
+      first = read_moment_of(2, request.first_date_text, request.first_time_text);
+      second = read_moment_of(4, request.second_date_text, request.second_time_text);
     }
-    if (second <= first) fail(" Second date/time precedes first date/time at ", "line ");
+    if (second <= first) {
+      fail(" Second date/time precedes first date/time at ", "line ",
+           at_line() + ": the second date/time, " + std::string(request.second_date_text.view()) +
+               " " + std::string(request.second_time_text.view()) +
+               ", is not later than the first, " + std::string(request.first_date_text.view()) +
+               " " + std::string(request.first_time_text.view()));
+    }
     request.first_day = first.day;
     request.first_seconds = first.seconds;
     request.second_day = second.day;
@@ -85,15 +111,23 @@ class DatesFileReader {
     table_.requests.push_back(request);
   }
 
-  // A date and a time as the volume file shows them again: without the
-  // blanks before them, cut to their columns.
-  Moment read_moment_of(std::string_view date, std::string_view time, FixedText<10>& date_shown,
+  // The date of item `date_item` and the time of the item after it, as the
+  // volume file shows them again: without the blanks before them, cut to
+  // their columns.
+  Moment read_moment_of(std::int32_t date_item, FixedText<10>& date_shown,
                         FixedText<8>& time_shown) {
+    const std::string_view date = line_item(date_item);
+    const std::string_view time = line_item(date_item + 1);
     WorkingText date_text(date);
     WorkingText time_text(time);
     Moment moment;
-    if (read_moment(date_text.view(), time_text.view(), moment) != MomentFault::None) {
-      bad_date_or_time();
+    switch (read_moment(date_text.view(), time_text.view(), moment)) {
+      case MomentFault::Date:
+        bad_date_or_time(item_fault(name_.view(), line_, date_item, date, date_expected()));
+      case MomentFault::Time:
+        bad_date_or_time(item_fault(name_.view(), line_, date_item + 1, time, TIME_EXPECTED));
+      case MomentFault::None:
+        break;
     }
     date_text.left_adjust();
     date_shown = date_text.view();
@@ -102,13 +136,16 @@ class DatesFileReader {
     return moment;
   }
 
-  [[noreturn]] void bad_date_or_time() { fail(" Incorrect date or time on line ", ""); }
+  [[noreturn]] void bad_date_or_time(const std::string& detail) {
+    fail(" Incorrect date or time on line ", "", detail);
+  }
 
   // An ISO 8601 date/time from item `item` on: one item with T, or a date
   // and a time as two. Its moment on the run's clock, shown as yyyy-mm-dd
   // and hh:mm:ss of that clock.
   Moment read_iso_moment(std::int32_t& item, FixedText<10>& date_shown, FixedText<8>& time_shown) {
-    if (item > found_) fail(" Insufficient items on line ", "");
+    if (item > found_) too_few_items();
+    const std::int32_t first_item = item;
     const std::string_view date = line_item(item++);
     std::string written(date);
     IsoTime read;
@@ -116,13 +153,14 @@ class DatesFileReader {
     if (date.size() > ISO_DATE_WIDTH) {
       fault = read_iso_time(date, read);
     } else {
-      if (item > found_) fail(" Insufficient items on line ", "");
+      if (item > found_) too_few_items();
       const std::string_view time = line_item(item++);
       written += " " + std::string(time);
       fault = read_iso_time(date, time, read);
     }
     if (fault != IsoFault::None) {
       fail(" Incorrect date or time on line ", "",
+           item_fault(name_.view(), line_, first_item, written, iso_fault_text(fault)),
            written + " " + std::string(iso_fault_text(fault)));
     }
     Moment moment = read.moment;

@@ -18,8 +18,6 @@ namespace teklind {
 
 namespace {
 
-constexpr std::string_view SITE_PROMPT_WHAT = "the site sample file prompt";
-
 // The site sample prompt, in the form with a default while site_name holds
 // one. Returns once the file is open on answers.site_slot.
 void ask_site_sample_file(Answers& answers) {
@@ -30,16 +28,17 @@ void ask_site_sample_file(Answers& answers) {
     if (message_count == 5) plain_end();
     const bool with_default = !answers.site_name.blank();
     if (with_default) {
-      console_prompt(std::string(" Enter name of site sample file [") +
-                         std::string(answers.site_name.trimmed()) + "]: ",
-                     Completion::file_names);
-      typed = read_reply(SITE_PROMPT_WHAT);
+      const std::string prompt = std::string(" Enter name of site sample file [") +
+                                 std::string(answers.site_name.trimmed()) + "]: ";
+      console_prompt(prompt, Completion::file_names);
+      typed = read_reply(prompt_named(prompt));
       reply.assign(typed);
       // With a default the reply is tested as typed: "  e" names a file.
       if (is_escape_reply(reply.view())) plain_end();
     } else {
-      console_prompt(" Enter name of site sample file: ", Completion::file_names);
-      typed = read_reply(SITE_PROMPT_WHAT);
+      constexpr std::string_view prompt = " Enter name of site sample file: ";
+      console_prompt(prompt, Completion::file_names);
+      typed = read_reply(prompt_named(prompt));
       reply.assign(typed);
       if (reply.blank()) continue;
       reply.left_adjust();
@@ -73,9 +72,10 @@ void ask_site_sample_file(Answers& answers) {
 // sample prompt (the site sample file is then closed).
 bool ask_time_unit(Answers& answers) {
   for (;;) {
-    console_prompt(" Enter time units used for flow in this file [s/m/h/d]: ");
+    constexpr std::string_view prompt = " Enter time units used for flow in this file [s/m/h/d]: ";
+    console_prompt(prompt);
     FixedText<2> unit;
-    console_reply(unit, "the time-unit prompt");
+    console_reply(unit, prompt_named(prompt));
     if (is_escape_reply(unit.view())) {
       close_slot(answers.site_slot);
       console_empty_line();

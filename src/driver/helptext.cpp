@@ -2,13 +2,20 @@
 
 namespace teklind {
 
-std::string help_text(platform::Family family, bool line_editing) {
+bool manual_page_installed() {
+  const int fd = platform::open_file(TEKLIND_MANUAL_PAGE, platform::OpenMode::read);
+  if (fd < 0) return false;
+  [[maybe_unused]] const bool closed = platform::close_file(fd);
+  return true;
+}
+
+std::string help_text(platform::Family family, bool line_editing, bool manual_installed) {
   const bool windows = family == platform::Family::windows;
   std::string text;
   text += "Usage: teklind -u UNIT -d DATES -o VOLUMES [OPTION]... [SITE_SAMPLES]\n";
   text += "       teklind\n";
-  text += windows ? "       teklind -h | --help | /? | --version\n"
-                  : "       teklind -h | --help | --version\n";
+  text += windows ? "       teklind -h | --help | /? | -V | --version\n"
+                  : "       teklind -h | --help | -V | --version\n";
   text += R"(
 teklind calculates the volume of flow that passed each of a number of sites
 between two date/times, from a site sample file of flow-rate samples, and
@@ -32,8 +39,13 @@ console but what went wrong:
                            from the flow unit's own (needs --flow-unit)
       --report=FILE.html   also write a page of hydrographs, one a request,
                            and the table of results, to check them by eye
+      --allow-empty        write the volume file even when the site sample
+                           file holds no sample line (otherwise the run
+                           ends with status 1 and writes nothing)
+  -q, --quiet              no progress line and no notes; warnings and
+                           what ends the run are still shown
   -h, --help               show this text and exit
-      --version            show the version and exit
+  -V, --version            show the version and exit
 A site sample file may also be a download as agencies publish it: a USGS
 RDB file, or a delimited file with a header row and ISO 8601 times. Its form
 is told from its first lines; these say what the first lines cannot:
@@ -100,8 +112,12 @@ Environment:
                   the fastest this processor runs (--version names it)
 
 )";
-  text += windows ? "The whole dialogue, the file formats and every message: README.md\n"
-                  : "The whole dialogue, the file formats and every message: man teklind\n";
+  const char* const manual = windows            ? "teklind.html"
+                             : manual_installed ? "man teklind"
+                                                : "README.md";
+  text += "The whole dialogue, the file formats and every message: ";
+  text += manual;
+  text += '\n';
   return text;
 }
 

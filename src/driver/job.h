@@ -42,6 +42,9 @@ struct Answers {
   // How to read a download, from the options; the dialogue leaves it to
   // the keys of settings.fig.
   DownloadAnswers download;
+  // A site sample file without a sample line is what the caller expects:
+  // its volume file, every request not in it, is written without a word.
+  bool allow_empty = false;
 };
 
 // The output keys settings.fig gives, read.

@@ -14,6 +14,7 @@
 #include "files/openin.h"
 #include "files/platform.h"
 #include "scan/kernel.h"
+#include "text/casetran.h"
 #include "text/dateorder.h"
 #include "text/runend.h"
 
@@ -36,6 +37,8 @@ enum class Option {
   flow_unit,
   volume_unit,
   report,
+  allow_empty,
+  quiet,
   help,
   version
 };
@@ -45,41 +48,34 @@ struct KnownOption {
   char short_name;  // 0: none
   bool takes_value;
   Option option;
+  // For the shell completions made from this table: the values the option
+  // takes (see OptionFacts) and a few words on what it does.
+  std::string_view values = {};
+  std::string_view summary = {};
 };
 
+// The one table of the options: the reading below and the shell
+// completions (option_facts) are made from it.
 constexpr KnownOption OPTIONS[] = {
-    {"unit", 'u', true, Option::unit},
-    {"dates", 'd', true, Option::dates},
-    {"output", 'o', true, Option::output},
-    {"date-order", 0, true, Option::date_order},
-    {"form", 0, true, Option::form},
-    {"zone", 0, true, Option::zone},
-    {"flow-column", 0, true, Option::flow_column},
-    {"time-column", 0, true, Option::time_column},
-    {"site-column", 0, true, Option::site_column},
-    {"site", 0, true, Option::site},
-    {"format", 0, true, Option::format},
-    {"flow-unit", 0, true, Option::flow_unit},
-    {"volume-unit", 0, true, Option::volume_unit},
-    {"report", 0, true, Option::report},
-    {"help", 'h', false, Option::help},
-    {"version", 0, false, Option::version},
+    {"unit", 'u', true, Option::unit, "s m h d", "time unit of the flow rates"},
+    {"dates", 'd', true, Option::dates, FILE_VALUES, "dates file"},
+    {"output", 'o', true, Option::output, FILE_VALUES, "volume file to write"},
+    {"date-order", 0, true, Option::date_order, "dmy mdy", "date order in place of settings.fig"},
+    {"form", 0, true, Option::form, "auto native rdb delimited", "form of the site sample file"},
+    {"zone", 0, true, Option::zone, {}, "zone every time is read and written in"},
+    {"flow-column", 0, true, Option::flow_column, {}, "flow column of a download"},
+    {"time-column", 0, true, Option::time_column, {}, "time column of a download"},
+    {"site-column", 0, true, Option::site_column, {}, "site column of a download"},
+    {"site", 0, true, Option::site, {}, "site of every row of a download"},
+    {"format", 0, true, Option::format, "fixed csv", "form of the volume file"},
+    {"flow-unit", 0, true, Option::flow_unit, "cfs m3/s l/s ML/d", "unit of the flows"},
+    {"volume-unit", 0, true, Option::volume_unit, "ft3 m3 acre-ft ML l", "unit of the volumes"},
+    {"report", 0, true, Option::report, FILE_VALUES, "page of hydrographs to write"},
+    {"help", 'h', false, Option::help, {}, "show the help and exit"},
+    {"version", 'V', false, Option::version, {}, "show the version and exit"},
+    {"allow-empty", 0, false, Option::allow_empty, {}, "write even without a sample line"},
+    {"quiet", 'q', false, Option::quiet, {}, "no progress line and no notes"},
 };
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
-
-std::string_view unit_letter(double factor) {
-  if (factor == 86400) return "s";
-  if (factor == 1440) return "m";
-  if (factor == 24) return "h";
-  return "d";
-}
 
 std::string quoted(std::string_view arg) { return "'" + shown_argument(arg) + "'"; }
 
@@ -202,6 +198,12 @@ class Reader {
         return;
       case Option::version:
         result_.action = CommandLine::Action::version;
+        return;
+      case Option::allow_empty:
+        result_.answers.allow_empty = true;
+        return;
+      case Option::quiet:
+        result_.answers.quiet = true;
         return;
       case Option::unit:
         if (!first_time(unit_given_, shown_name)) return;
@@ -377,6 +379,29 @@ std::optional<std::int32_t> unit_factor(std::string_view unit) {
   return std::nullopt;
 }
 
+std::vector<OptionFacts> option_facts() {
+  std::vector<OptionFacts> facts;
+  for (const KnownOption& known : OPTIONS) {
+    facts.push_back(
+        {known.long_name, known.short_name, known.takes_value, known.values, known.summary});
+  }
+  return facts;
+}
+
+std::string_view unit_letter(double factor) {
+  if (factor == 86400) return "s";
+  if (factor == 1440) return "m";
+  if (factor == 24) return "h";
+  return "d";
+}
+
+std::string_view unit_word(double factor) {
+  if (factor == 86400) return "second";
+  if (factor == 1440) return "minute";
+  if (factor == 24) return "hour";
+  return "day";
+}
+
 CommandLine read_command_line(std::span<const char* const> args, bool windows) {
   if (args.empty()) return {};
   return Reader(windows).read(args);
@@ -410,7 +435,9 @@ std::optional<int> handle_command_line(std::span<const char* const> args, std::o
       scripted = line.answers;
       return std::nullopt;
     case CommandLine::Action::help:
-      return answer(out, err, help_text(platform::family(), line_editing_built_in()));
+      return answer(
+          out, err,
+          help_text(platform::family(), line_editing_built_in(), manual_page_installed()));
     case CommandLine::Action::version:
       return answer(out, err,
                     version_text() + "kernel: " + scan::kernel_name(scan::chosen_kernel()) + "\n");

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/agency.h"
 #include "driver/volfile.h"
@@ -46,6 +47,8 @@ struct ScriptedAnswers {
   std::optional<VolumeUnit> volume_unit;
   std::string report_file;   // empty: no report
   DownloadAnswers download;  // how to read a download
+  bool allow_empty = false;  // a site sample file without samples is expected
+  bool quiet = false;        // no progress line and no notes; warnings still
 };
 
 struct CommandLine {
@@ -60,6 +63,20 @@ struct CommandLine {
   ScriptedAnswers answers;
   std::string problem;  // one line, without the program's name
 };
+
+// An option as the shell completions offer it.
+inline constexpr std::string_view FILE_VALUES = "FILE";
+struct OptionFacts {
+  std::string_view long_name;
+  char short_name;  // 0: none
+  bool takes_value;
+  // FILE_VALUES: a file name; otherwise the words it takes, separated by
+  // blanks; empty: any text.
+  std::string_view values;
+  std::string_view summary;
+};
+// Every option of the command line, in the order of the table.
+[[nodiscard]] std::vector<OptionFacts> option_facts();
 
 // Reads the arguments after the program's name. The first --help or
 // --version met ends the reading and is answered whatever follows it; the
@@ -78,5 +95,9 @@ struct CommandLine {
 // The factor of a time unit as the user writes it (s, m, h or d, lower
 // case): how many of that unit a day holds. None for any other text.
 [[nodiscard]] std::optional<std::int32_t> unit_factor(std::string_view unit);
+// The letter and the word of a time unit given by its factor: "s" and
+// "second" for 86400.
+[[nodiscard]] std::string_view unit_letter(double factor);
+[[nodiscard]] std::string_view unit_word(double factor);
 
 }  // namespace teklind

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,27 @@ std::string shortened(const std::string& name, std::size_t room) {
   return "..." + name.substr(from);
 }
 
+// The time the rest of the file takes at the rate so far, rounded up:
+// seconds below a minute, whole minutes below an hour, then hours and
+// minutes. Empty where it cannot be estimated.
+std::string time_left(std::uint64_t read, std::uint64_t total, double bytes_per_second) {
+  if (total == 0 || read >= total || !(bytes_per_second > 0)) return {};
+  const double seconds = std::ceil(static_cast<double>(total - read) / bytes_per_second);
+  char text[48];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, ", %.0f s left", seconds);
+  } else if (seconds < 3600) {
+    std::snprintf(text, sizeof text, ", %.0f min left", std::ceil(seconds / 60));
+  } else if (seconds < 1e6 * 3600) {
+    const double minutes = std::ceil(seconds / 60);
+    std::snprintf(text, sizeof text, ", %.0f h %.0f min left", std::floor(minutes / 60),
+                  std::fmod(minutes, 60));
+  } else {
+    return {};  // a rate so low says nothing of the time
+  }
+  return text;
+}
+
 }  // namespace
 
 ProgressTiming progress_timing() {
@@ -78,12 +100,14 @@ std::string progress_text(std::string_view name, std::uint64_t read, std::uint64
     share = ": " + amount(static_cast<double>(read));
   }
   const std::string rate = bytes_per_second >= 0 ? ", " + amount(bytes_per_second) + "/s" : "";
+  const std::string left = time_left(read, total, bytes_per_second);
   const std::string lead = " Reading ";
   // Fit for one line of the terminal, as an argument is shown.
   const std::string file = shown_argument(name);
   // A name cut shorter than this says too little: the facts give way first.
   const std::size_t least_name = std::min<std::size_t>(file.size(), 12);
-  for (const std::string& facts : {share + amounts + rate, share + amounts, share}) {
+  for (const std::string& facts :
+       {share + amounts + rate + left, share + amounts + left, share + left, share}) {
     if (lead.size() + facts.size() + least_name <= width) {
       return lead + shortened(file, width - lead.size() - facts.size()) + facts;
     }
@@ -154,7 +178,7 @@ void ScanProgress::wipe() {
 }
 
 ScanProgressShown::ScanProgressShown(LineReader& reader, std::string_view name) : reader_(reader) {
-  if (!console.err_is_terminal || console.err == nullptr) return;
+  if (!console.err_is_terminal || console.err == nullptr || console.quiet) return;
   progress_ = std::make_unique<ScanProgress>(
       std::string(name), file_size(reader.fd()), reader.bytes_read(), *console.err,
       progress_timing(), std::chrono::steady_clock::now,

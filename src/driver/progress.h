@@ -36,10 +36,11 @@ inline constexpr std::size_t DEFAULT_COLUMNS = 80;
 
 // The progress line's text for `read` of `total` bytes (a total of 0: not
 // known), read at `bytes_per_second` (negative: not known yet), for a
-// terminal of `columns`. It stays short of the last column, where the cursor
+// terminal of `columns`; with both known, the time the rest of the file
+// takes at that rate. It stays short of the last column, where the cursor
 // would wrap and the next carriage return would leave the line standing: a
 // long file name is shortened from its start, and in a narrow terminal the
-// rate, then the amounts, give way before the name does.
+// rate, then the amounts, then the time left give way before the name does.
 std::string progress_text(std::string_view name, std::uint64_t read, std::uint64_t total,
                           double bytes_per_second, std::size_t columns = DEFAULT_COLUMNS);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "driver/options.h"
 #include "files/slots.h"
 #include "text/dateorder.h"
 #include "text/layout.h"
@@ -71,13 +72,6 @@ std::string px(double value) {
   const double rounded = std::round(value * 100) / 100;
   std::string text = shortest_decimal(rounded == 0 ? 0.0 : rounded);
   return text;
-}
-
-std::string time_words(double factor) {
-  if (factor == 86400) return "second";
-  if (factor == 1440) return "minute";
-  if (factor == 24) return "hour";
-  return "day";
 }
 
 std::string zone_words(const std::optional<std::int32_t>& offset) {
@@ -344,14 +338,14 @@ std::string result_shown(const Request& request, const VolumeFileForm& form) {
 Report::Report(std::int32_t slot, const ReportInputs& inputs, const VolumeFileForm& form,
                std::size_t requests)
     : slot_(slot), form_(form), charted_(requests, 0) {
-  std::string volume_unit = "flow units &#215; " + time_words(inputs.factor) + "s";
+  std::string volume_unit = "flow units &#215; " + std::string(unit_word(inputs.factor)) + "s";
   if (inputs.volume_unit) {
     volume_unit = std::string(volume_unit_name(*inputs.volume_unit));
   } else if (inputs.flow_unit) {
     volume_unit = std::string(volume_unit_name(volume_of_flow(*inputs.flow_unit)));
   }
   flow_label_ = inputs.flow_unit ? "Flow (" + std::string(flow_unit_name(*inputs.flow_unit)) + ")"
-                                 : "Flow (units per " + time_words(inputs.factor) + ")";
+                                 : "Flow (units per " + std::string(unit_word(inputs.factor)) + ")";
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<title>Flow volumes: " + escaped(inputs.volume_file) + "</title>\n<style>";
   page += STYLE;
@@ -362,8 +356,9 @@ Report::Report(std::int32_t slot, const ReportInputs& inputs, const VolumeFileFo
   fact("Site sample file", escaped(inputs.site_sample_file));
   fact("Dates file", escaped(inputs.dates_file));
   fact("Volume file", escaped(inputs.volume_file));
-  fact("Flows", inputs.flow_unit ? escaped(flow_unit_name(*inputs.flow_unit))
-                                 : "per " + time_words(inputs.factor) + " (no unit named)");
+  fact("Flows", inputs.flow_unit
+                    ? escaped(flow_unit_name(*inputs.flow_unit))
+                    : "per " + std::string(unit_word(inputs.factor)) + " (no unit named)");
   fact("Volumes in", volume_unit);
   fact("Zone", zone_words(inputs.offset_seconds));
   fact("Dates written", inputs.date_order == MONTH_FIRST ? "month first" : "day first");

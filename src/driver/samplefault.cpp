@@ -4,10 +4,12 @@
 
 #include "files/console.h"
 #include "files/writmess.h"
+#include "text/dateorder.h"
 #include "text/fixedtext.h"
 #include "text/linsplit.h"
 #include "text/num2char.h"
 #include "text/runend.h"
+#include "text/shown.h"
 #include "text/syntax.h"
 
 namespace teklind {
@@ -49,7 +51,43 @@ void show_sample_fault(SampleFault fault, std::int64_t line_number, std::string_
   WRITE_MESSAGE({.error = true, .blank_before = true});
 }
 
-void note_insufficient_entries(std::string_view file, std::int64_t line) {
+std::string item_fault(std::string_view file, std::int64_t line, int item, std::string_view text,
+                       std::string_view expected) {
+  std::string shown = shown_argument(text.substr(0, ITEM_SHOWN));
+  if (text.size() > ITEM_SHOWN) shown += "...";
+  return std::string(trim_trailing(file)) + ": line " + std::to_string(line) + ", item " +
+         std::to_string(item) + " '" + shown + "': " + std::string(expected);
+}
+
+std::string date_expected() {
+  return std::string("not a date in the ") + date_form() + " order that " +
+         std::string(date_order_source) + " sets";
+}
+
+std::string sample_line_form() { return std::string("SITE ") + date_form() + " hh:mm:ss FLOW"; }
+
+std::string sample_fault_detail(SampleFault fault, std::int64_t line_number,
+                                std::string_view file_name) {
+  switch (fault) {
+    case SampleFault::Date:
+      return item_fault(file_name, line_number, 2, line_item(2), date_expected());
+    case SampleFault::Time:
+      return item_fault(file_name, line_number, 3, line_item(3), TIME_EXPECTED);
+    case SampleFault::Value:
+      return item_fault(file_name, line_number, 4, line_item(4), "not a number");
+    case SampleFault::BelowLowest:
+      return item_fault(file_name, line_number, 4, line_item(4),
+                        "below the lowest flow a sample may have, -1.0E37");
+    case SampleFault::FifthItem:
+      return item_fault(file_name, line_number, 5, line_item(5),
+                        "a fifth item can only be x, which leaves the sample out");
+    case SampleFault::None:
+      break;
+  }
+  REPORT_CALL_ERROR("sample_fault_detail");
+}
+
+std::string insufficient_entries_detail(std::string_view file, std::int64_t line) {
   const std::string_view text = line_buffer.view();
   int items = 0;
   std::string_view first;
@@ -76,15 +114,14 @@ void note_insufficient_entries(std::string_view file, std::int64_t line) {
     note += "; its first item, " + std::to_string(first.size()) +
             " characters long, is too long for a site identifier";
   }
-  console_note(Note::data_fault, note);
+  return note;
 }
 
-void note_improper_group(std::string_view file, std::string_view site, std::int64_t start_line) {
-  console_note(Note::data_fault,
-               "site " + std::string(site) + " in site sample file " + std::string(file) +
-                   ", in its group from line " + std::to_string(start_line) +
-                   ": two samples around a requested date/time share one time or are out of "
-                   "time order");
+std::string improper_group_detail(std::string_view file, std::string_view site,
+                                  std::int64_t start_line) {
+  return "site " + std::string(site) + " in site sample file " + std::string(file) +
+         ", in its group from line " + std::to_string(start_line) +
+         ": two samples around a requested date/time share one time or are out of time order";
 }
 
 }  // namespace teklind

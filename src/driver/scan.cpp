@@ -72,12 +72,14 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.known = &known_;
   }
 
-  void scan(LineReader& reader) {
+  // Each returns whether the file held a sample line at all.
+  bool scan(LineReader& reader) {
     take_lines_by_turns(reader, kernel_, group_, *kernel_memory_, *this);
     finish();
+    return sample_seen_;
   }
 
-  void scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
+  bool scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
     download::Sample sample;
     while (reader.next(sample)) {
       if (!zone && sample.zone) zone = standard_time(*sample.zone);
@@ -90,6 +92,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       error_end();
     }
     finish();
+    return sample_seen_;
   }
 
  private:
@@ -105,6 +108,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   // A sample of a download, to the same group rules as a plain line; its
   // moment moved onto the run's clock.
   void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
+    sample_seen_ = true;
     line_ = sample.line;
     // Rows of one site follow each other: a site written as on the row
     // before is the group in hand.
@@ -153,6 +157,9 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   }
   void other_identifier(const char* id, std::int32_t length, std::int64_t lines) override {
     settle();
+    // The kernel passes over blank lines alone: the first line it meets
+    // that is not blank names a site none before it did, and comes here.
+    sample_seen_ = true;
     line_ = group_.lines_before + lines + 1;
     identify(scan::WrittenText(id, length));
   }
@@ -196,18 +203,18 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
 
   // The line in line_buffer, not blank, read the plain way.
   void take_line() {
+    sample_seen_ = true;
     // Split once: a line of four items has no mark.
     std::int32_t item_count = 0;
     if (split_line(5, item_count) != 0 && item_count < 4) {
-      note_insufficient_entries(name_.trimmed(), line_);
       compose_message({" Insufficient entries on line ", line_text(), " of site sample file ",
                        name_.trimmed(), "."});
-      error_end();
+      fault_end(insufficient_entries_detail(name_.trimmed(), line_));
     }
     if (item_end[1] - item_start[1] > 9) {
       compose_message({" Site identifier greater than 10 characters ", "in length at line ",
                        line_text(), " of file ", name_.trimmed(), "."});
-      error_end();
+      fault_end(item_fault(name_.view(), line_, 1, line_item(1), SITE_ID_EXPECTED));
     }
     // Copied first: the identifier may end near the end of line_buffer.
     char written[16] = {};
@@ -218,7 +225,12 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     if (group_.count == MAXSAMP) {
       compose_message({" Too many samples for site ", group_site().trimmed(),
                        ". Increase MAXSAMP and re-compile program."});
-      error_end();
+      // The words carried over name a limit the user cannot raise.
+      fault_end({}, std::string(name_.trimmed()) + ": site " + std::string(group_site().trimmed()) +
+                        " has more than " + number_text(MAXSAMP) +
+                        " samples in its group from line " + number_text(group_.start_line) +
+                        ", the most one run holds; split the file by time and run once for "
+                        "each part");
     }
     read_sample(item_count);
   }
@@ -275,6 +287,9 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     const SampleFault fault =
         READROSL(item_count, group_.days[c], group_.seconds[c], group_.flows[c]);
     if (fault != SampleFault::None) {
+      const std::string detail = sample_fault_detail(fault, line_, name_.view());
+      if (console.one_line_reports) fault_end(detail);
+      console_note(Note::data_fault, detail);
       show_sample_fault(fault, line_, name_.view());
       plain_end();
     }
@@ -345,10 +360,14 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       }
       if (VOLINT(columns, request.first_day, request.first_seconds, request.second_day,
                  request.second_seconds, request.result, factor_) != 0) {
-        note_improper_group(name_.trimmed(), site.site.trimmed(), site.last_start);
+        const std::string detail =
+            improper_group_detail(name_.trimmed(), site.site.trimmed(), site.last_start);
         compose_message({" File ", name_.trimmed(), " is an improper site sample file; ",
                          "check it with BORDMAK."});
-        error_end();
+        // The words carried over name a checking program the user may not
+        // have: a run from the command line says what a group must be.
+        fault_end(detail, detail + "; a site's sample lines, " + sample_line_form() +
+                              ", must go forward in time");
       }
       if (settled_ != nullptr) settled_->settled(table_, j, site.last_start, columns);
     }
@@ -398,6 +417,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   std::int64_t line_ = 0;
   scan::KnownSites known_{};  // shared with the kernel
   std::int64_t samples_back_in_time_ = 0;
+  bool sample_seen_ = false;
   std::string last_download_site_ = "\n";  // no site is a line feed
 };
 
@@ -435,18 +455,19 @@ void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel,
   }
 }
 
-void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+bool scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
                              RequestTable& table, SampleTable& samples, std::optional<Zone>& zone,
                              SettledGroups* settled) {
-  SiteSampleScan(name, factor, table, samples, std::nullopt, settled, nullptr)
+  return SiteSampleScan(name, factor, table, samples, std::nullopt, settled, nullptr)
       .scan_download(reader, zone);
 }
 
-void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
+bool scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
                            std::optional<scan::Kernel> kernel, SettledGroups* settled,
                            GroupWatch* watch) {
-  SiteSampleScan(name, factor, table, samples, kernel, settled, watch).scan(slot_reader(slot));
+  return SiteSampleScan(name, factor, table, samples, kernel, settled, watch)
+      .scan(slot_reader(slot));
 }
 
 }  // namespace teklind

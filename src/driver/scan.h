@@ -46,8 +46,9 @@ class GroupWatch {
 // other line the plain way; without a kernel every line is read the plain
 // way, line by line: the reading the kernels are held against. All give the
 // same results, messages, warnings and line numbers. `settled`, when given,
-// is told of every request's group as its volume is settled.
-void scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
+// is told of every request's group as its volume is settled. Returns whether
+// the file held a sample line at all: one that is not blank.
+bool scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,
                            std::optional<scan::Kernel> kernel = scan::chosen_kernel(),
                            SettledGroups* settled = nullptr, GroupWatch* watch = nullptr);
@@ -79,8 +80,9 @@ void take_lines_by_turns(LineReader& reader, std::optional<scan::Kernel> kernel,
 // the run's clock: a sample written in another zone is moved into `zone`,
 // one written with none is taken as written. A run with no zone yet takes
 // the standard time of the first sample that has one. A fault of the
-// reader ends the run with a message naming the line and the file.
-void scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
+// reader ends the run with a message naming the line and the file. Returns
+// whether the download held a sample at all.
+bool scan_downloaded_samples(download::SampleReader& reader, const FileName& name, double factor,
                              RequestTable& table, SampleTable& samples, std::optional<Zone>& zone,
                              SettledGroups* settled = nullptr);
 

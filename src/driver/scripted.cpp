@@ -49,9 +49,9 @@ void open_input(const std::string& name, bool standard, std::string_view kind, b
     if (check_open) refuse_if_open(name);
     if (open_input_slot(slot, name, what)) return;
   }
-  tell_open_failure(shown.trimmed());
+  // The reason and the message in one line.
   compose_message({" Cannot open ", kind, " ", shown.trimmed(), "."});
-  error_end();
+  fault_end({}, "cannot open " + what + ": " + last_open_failure());
 }
 
 // Opens the volume file, or standard output for "-". A file that cannot be
@@ -102,6 +102,7 @@ void run_from_options(const ScriptedAnswers& options) {
   answers.flow_unit = options.flow_unit;
   answers.volume_unit = options.volume_unit;
   answers.download = options.download;
+  answers.allow_empty = options.allow_empty;
   open_input(site, site_standard, "site sample file", false, answers.site_name, answers.site_slot);
   open_input(options.dates_file, options.dates_file == STANDARD_STREAM_NAME, "dates file", true,
              answers.dates_name, answers.dates_slot);

@@ -10,12 +10,9 @@
 #include <string_view>
 
 #include "driver/options.h"
+#include "text/runend.h"
 
 namespace teklind {
-
-// The run ended on a message about the input: a bad line, a file that
-// cannot be opened, a limit reached, settings.fig without a date order.
-inline constexpr int EXIT_MESSAGE_ENDED = 1;
 
 // Gathers the answers from the command line and runs the job. What the
 // dialogue would show as a message that ends the run is left in

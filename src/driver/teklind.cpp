@@ -181,6 +181,7 @@ int run_on_process_console(const std::optional<ScriptedAnswers>& options) {
     console.err = &std::cerr;
     console.err_is_terminal = platform::is_terminal(platform::STDERR);
     if (options) {
+      console.quiet = options->quiet;
       guard_console_files();
       status = run_scripted(*options);
       return;
@@ -246,8 +247,11 @@ int run_scripted(const ScriptedAnswers& options) {
   std::ostringstream shown;
   std::ostream* const console_out = console.out;
   console.out = &shown;
+  console.one_line_reports = true;
   const Caught caught = run_caught([&] { run_from_options(options); });
-  return end_of_run(Mode::scripted, caught, shown.tellp() > 0, console_out);
+  const int status = end_of_run(Mode::scripted, caught, shown.tellp() > 0, console_out);
+  console.one_line_reports = false;
+  return status;
 }
 
 int program_main(int argc, char** argv) {

@@ -38,9 +38,12 @@ void wipe_passing_line() {
 [[noreturn]] void input_ended(std::string_view what) {
   RunEnd end;
   end.exit_status = EXIT_INPUT_FAILED;
-  constexpr std::string_view report = "teklind: end of console input: no reply to ";
-  end.error_report.reserve(report.size() + what.size());
-  end.error_report.append(report).append(what);
+  // Ctrl-D at a prompt is the user's way of stopping: a clean end, which
+  // the status still tells from a run that did its work.
+  constexpr std::string_view report = "teklind: no reply to ";
+  constexpr std::string_view after = "; nothing was written";
+  end.error_report.reserve(report.size() + what.size() + after.size());
+  end.error_report.append(report).append(what).append(after);
   if (console.line_open) end.console_notice.push_back('\n');  // end the prompt's line
   set_line_open(false);
   throw end;
@@ -67,7 +70,7 @@ struct NoteKind {
   const char* counted;  // what the count at the end counts
 };
 constexpr NoteKind NOTE_KINDS[] = {
-    {Note::open_failure, false, "files in all could not be opened"},
+    {Note::open_failure, false, "files in all could not be opened"},  // each reason told once
     {Note::name_too_long, false, "names in all were longer than 120 characters"},
     {Note::long_line, true, "lines in all are longer than 300 characters"},
     {Note::cr_line_ends, true, "files in all have lines that end in CR alone"},
@@ -95,10 +98,19 @@ void write_error_line(std::string_view text, bool warning) {
 
 void console_warning(std::string_view text) { write_error_line(text, true); }
 
-void console_info(std::string_view text) { write_error_line(text, false); }
+void console_info(std::string_view text) {
+  if (!console.quiet) write_error_line(text, false);
+}
 
 void console_note(Note kind, std::string_view text) {
   const auto k = static_cast<std::size_t>(kind);
+  if (console.quiet && !NOTE_KINDS[k].warning) return;
+  if (kind == Note::open_failure) {
+    if (console.open_failures_told.contains(text)) return;
+    console.open_failures_told.emplace(text);
+    write_error_line(text, false);
+    return;
+  }
   if (++console.notes[k] <= NOTES_SHOWN) write_error_line(text, NOTE_KINDS[k].warning);
 }
 

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,12 @@ struct Console {
   bool end_line_after_reply = false;
   // A prompt has been written and its line is still open.
   bool line_open = false;
+  // A run from the command line: what ends it is told in one line on
+  // standard error, with no message on the console.
+  bool one_line_reports = false;
+  // Asked for by a script: no progress line and no notes, only warnings
+  // and what ends the run.
+  bool quiet = false;
   // Standard error is a terminal, the only place for a passing line.
   bool err_is_terminal = false;
   PassingLine* passing = nullptr;
@@ -50,6 +58,8 @@ struct Console {
   std::string edited_reply;
   // How many lines of each kind of note were to be written on standard error.
   std::array<std::int64_t, 6> notes{};
+  // The reasons why files could not be opened, each told once.
+  std::set<std::string, std::less<>> open_failures_told;
 };
 
 inline Console console;
@@ -66,7 +76,9 @@ void console_warning(std::string_view text);
 void console_info(std::string_view text);
 // Kinds of lines on standard error beside the program's own messages: the
 // first NOTES_SHOWN of a kind are written, past them only counted, and the
-// count told in one line at the end of the run.
+// count told in one line at the end of the run. Why a file could not be
+// opened is the exception: every reason is told, but each only once, for a
+// dialogue whose prompts were answered with the same name again and again.
 enum class Note {
   open_failure,    // why a file cannot be opened or read
   name_too_long,   // a reply's name cut at 120 characters

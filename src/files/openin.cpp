@@ -14,6 +14,13 @@
 
 namespace teklind {
 
+std::string prompt_named(std::string_view prompt) {
+  std::string what = "\"";
+  what += trim_leading(trim_trailing(prompt));
+  what += '"';
+  return what;
+}
+
 std::string_view read_reply(std::string_view what) {
   return console_reply(LineReader::MAX_KEEP, what);
 }
@@ -38,9 +45,7 @@ void tell_open_failure(std::string_view name) {
 NameReply ask_for_file_name(std::string_view prompt, FileName& name, std::span<char> received) {
   std::string shown(trim_trailing(prompt));
   shown += ' ';
-  std::string what = "the prompt \"";
-  what += trim_leading(trim_trailing(prompt));
-  what += '"';
+  const std::string what = prompt_named(prompt);
   for (;;) {
     console_prompt(shown, Completion::file_names);
     const std::string_view reply = read_reply(what);

@@ -13,6 +13,7 @@ inline std::int32_t escape_flag = 0;
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "text/fixedtext.h"
@@ -45,6 +46,10 @@ enum class NameReply { name, escape, cut };
 // The reply as read, for the test whether its name was cut: longer than a
 // file name, up to what a reply line keeps.
 [[nodiscard]] std::string_view read_reply(std::string_view what);
+
+// A prompt as messages name it: its words without the blanks around them,
+// in double quotes ("Enter name of dates file:").
+[[nodiscard]] std::string prompt_named(std::string_view prompt);
 // True when `reply`, as read, holds a longer name than `name`, the one taken
 // from its first 120 characters. Tells it on standard error when it does.
 [[nodiscard]] bool name_was_cut(std::string_view reply, std::string_view name);

@@ -36,9 +36,8 @@ void WRITE_MESSAGE(const MessageOptions& options) {
     // "Already open" notices are counted without limit: a script answering
     // the same name forever must not carry the count past its largest value.
     const std::int64_t count = std::int64_t{message_count} + *options.increment;
-    message_count = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(count, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    message_count = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        count, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   }
   if (options.blank_before) write_line(options, {}, EXIT_OUTPUT_FAILED);
 
@@ -83,6 +82,18 @@ void WRITE_MESSAGE(const MessageOptions& options) {
 void error_end() {
   WRITE_MESSAGE({.blank_before = true});
   plain_end();
+}
+
+void fault_end(std::string_view detail, std::string_view report) {
+  if (!console.one_line_reports) {
+    if (!detail.empty()) console_note(Note::data_fault, detail);
+    error_end();
+  }
+  RunEnd end;
+  end.exit_status = EXIT_MESSAGE_ENDED;
+  end.error_report = "teklind: ";
+  end.error_report += report.empty() ? detail : report;
+  throw end;
 }
 
 }  // namespace teklind

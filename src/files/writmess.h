@@ -40,4 +40,12 @@ void WRITE_MESSAGE(const MessageOptions& options = {});
 // empty line, then ends the run.
 [[noreturn]] void error_end();
 
+// Ends the run on a fault in what the user gave it. The dialogue prints the
+// message composed in message_buffer, as error_end does, after `detail`
+// (where the fault lies, what was read there and what was expected) as a
+// note on standard error when it is not empty. A run from the command line
+// prints neither: `report`, or `detail` where `report` is empty, is its one
+// line on standard error, and its exit status is 1.
+[[noreturn]] void fault_end(std::string_view detail, std::string_view report = {});
+
 }  // namespace teklind

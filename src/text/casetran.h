@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace teklind {
@@ -15,6 +16,14 @@ void CASETRANS(std::span<char> text, std::string_view direction);
 template <typename Text>
 void CASETRANS(Text& text, std::string_view direction) {
   CASETRANS(std::span<char>(text.data(), text.size()), direction);
+}
+
+// A copy of `text` in lower case: option values and settings keys,
+// compared without regard to case.
+inline std::string lowered(std::string_view text) {
+  std::string copy(text);
+  CASETRANS(copy, "lo");
+  return copy;
 }
 
 }  // namespace teklind

@@ -18,6 +18,10 @@ inline constexpr int EXIT_OUTPUT_FAILED = 3;  // the console or the volume file 
 // tools, already means unreadable input here.
 inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_MESSAGE_FAILED = 100;  // a line of a message could not be written
+// A run from the command line ended on a message about its input: a bad
+// line, a file that cannot be opened, a limit reached, settings.fig without
+// a date order, a site sample file without a sample.
+inline constexpr int EXIT_MESSAGE_ENDED = 1;
 
 struct RunEnd {
   int exit_status = EXIT_NORMAL;

@@ -114,6 +114,8 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
 }
 
 constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
+constexpr std::size_t HMS_WIDTH = 8;  // hh:mm:ss
+constexpr std::size_t HM_WIDTH = 5;   // hh:mm
 
 // Whether two dates' ten characters are the same: compared as words, for
 // this runs on every line of a download.
@@ -164,7 +166,58 @@ IsoFault read_iso_time(std::string_view text, IsoTime& read, IsoDateMemo& memo) 
   if (text.size() == DATE_WIDTH) return IsoFault::DateOnly;
   const char between = text[DATE_WIDTH];
   if (between != 'T' && between != 't' && between != ' ') return IsoFault::Syntax;
-  return read_time_and_offset(text.substr(DATE_WIDTH + 1), read);
+  const std::string_view rest = text.substr(DATE_WIDTH + 1);
+  if (rest.size() >= HMS_WIDTH && rest[2] == ':' && rest[5] == ':' &&
+      (rest.size() == HMS_WIDTH || (rest[HMS_WIDTH] != '.' && rest[HMS_WIDTH] != ','))) {
+    // hh:mm:ss and no fraction, as nearly every line writes it: the
+    // offset after it, where it is written as on the line before, is that
+    // line's.
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    if (!digits(rest, 0, 2, hours) || !digits(rest, 3, 2, minutes) ||
+        !digits(rest, 6, 2, seconds)) {
+      return IsoFault::Syntax;
+    }
+    if (hours > syntax::TIME_FIELDS[0].highest || minutes > syntax::TIME_FIELDS[1].highest ||
+        seconds > syntax::TIME_FIELDS[2].highest) {
+      return IsoFault::Time;
+    }
+    read.moment.seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, seconds));
+    const std::string_view offset = rest.substr(HMS_WIDTH);
+    if (offset.empty()) {
+      read.offset_minutes.reset();
+      return IsoFault::None;
+    }
+    if (offset.size() != memo.offset_length ||
+        std::memcmp(offset.data(), memo.offset_text.data(), offset.size()) != 0) {
+      std::int32_t minutes_east = 0;
+      const IsoFault fault = read_offset(offset, minutes_east);
+      if (fault != IsoFault::None) {
+        read.offset_minutes.reset();
+        return fault;
+      }
+      // Every offset read is of 6 characters or fewer.
+      std::memcpy(memo.offset_text.data(), offset.data(), offset.size());
+      memo.offset_length = offset.size();
+      memo.offset_minutes = minutes_east;
+    }
+    read.offset_minutes = memo.offset_minutes;
+    return IsoFault::None;
+  }
+  if (rest.size() == HM_WIDTH && rest[2] == ':') {
+    // hh:mm alone, as RDB files write their times.
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    if (!digits(rest, 0, 2, hours) || !digits(rest, 3, 2, minutes)) return IsoFault::Syntax;
+    if (hours > syntax::TIME_FIELDS[0].highest || minutes > syntax::TIME_FIELDS[1].highest) {
+      return IsoFault::Time;
+    }
+    read.moment.seconds = static_cast<std::int32_t>(syntax::time_seconds(hours, minutes, 0));
+    read.offset_minutes.reset();
+    return IsoFault::None;
+  }
+  return read_time_and_offset(rest, read);
 }
 
 IsoFault read_iso_time(std::string_view date, std::string_view time, IsoTime& read) {

@@ -41,6 +41,11 @@ struct IsoDateMemo {
   std::array<char, 10> text{};
   std::int32_t day = 0;
   bool held = false;
+  // The offset last read after a time hh:mm:ss, as written and in minutes:
+  // a download writes the same one on nearly every line.
+  std::array<char, 8> offset_text{};
+  std::size_t offset_length = 0;  // none held
+  std::int32_t offset_minutes = 0;
 };
 
 // read_iso_time() for the lines of a file, each date read once.

@@ -150,5 +150,63 @@ TEST(FieldSplitter, SeparatorsAndCsvQuotes) {
   EXPECT_EQ(fields.size(), 2U);
 }
 
+// A field at a time, a byte at a time: what the splitter's word steps must
+// agree with.
+bool split_plainly(std::string_view line, char separator, std::size_t wanted,
+                   std::vector<std::string>& fields) {
+  fields.clear();
+  std::size_t p = 0;
+  for (;;) {
+    std::size_t q = p;
+    while (q < line.size() && line[q] == ' ') ++q;
+    std::string field;
+    if (q < line.size() && line[q] == '"') {
+      for (++q;; ++q) {
+        if (q == line.size()) return false;
+        if (line[q] == '"') {
+          if (q + 1 < line.size() && line[q + 1] == '"') {
+            field += '"';
+            ++q;
+            continue;
+          }
+          ++q;
+          break;
+        }
+        field += line[q];
+      }
+      while (q < line.size() && line[q] == ' ') ++q;
+      if (q < line.size() && line[q] != separator) return false;
+    } else {
+      q = p;
+      while (q < line.size() && line[q] != separator) field += line[q++];
+    }
+    fields.push_back(field);
+    if (q == line.size() || fields.size() == wanted) return true;
+    p = q + 1;
+  }
+}
+
+TEST(FieldSplitter, AgreesWithAPlainSplitOnRandomLines) {
+  std::mt19937_64 random(28);
+  const std::string alphabet = "ab9 ,;\t\"";
+  for (int trial = 0; trial < 100000; ++trial) {
+    const char separator = ",;\t"[random() % 3];
+    std::string line;
+    const std::size_t length = random() % 48;
+    // Mostly quote-free lines, as downloads are; some with quotes.
+    const std::size_t letters = random() % 4 == 0 ? alphabet.size() : alphabet.size() - 1;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[random() % letters];
+    const std::size_t wanted = random() % 2 == 0 ? SIZE_MAX : 1 + random() % 6;
+    FieldSplitter splitter(separator);
+    std::vector<std::string_view> fields;
+    std::vector<std::string> expected;
+    const bool split = splitter.split(line, wanted, fields);
+    ASSERT_EQ(split, split_plainly(line, separator, wanted, expected)) << line;
+    if (split) {
+      ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace teklind::download

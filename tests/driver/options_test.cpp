@@ -85,6 +85,8 @@ TEST(Options, WhatEndsBeforeARun) {
       {{"--he"}, EXIT_NORMAL, ""},
       {{"-u", "s", "--help", "--bogus"}, EXIT_NORMAL, ""},
       {{"--version", "--help"}, EXIT_NORMAL, ""},
+      {{"-V"}, EXIT_NORMAL, ""},
+      {{"--quiet=yes"}, EXIT_USAGE, "teklind: option --quiet takes no value" + see},
       {{"--bogus", "--help"}, EXIT_USAGE, "teklind: unknown option '--bogus'" + see},
       {{"flows.txt"}, EXIT_USAGE, "teklind: missing --unit, --dates and --output" + see},
       {{"-u", "s", "flows.txt"}, EXIT_USAGE, "teklind: missing --dates and --output" + see},
@@ -223,6 +225,7 @@ TEST(Options, TheAnswersOfARun) {
        DAY_FIRST},
       {{"-u", "s", "-d", "d.txt", "-o", "v.txt", "--", "-h"}, "-h", 86400, "d.txt", "v.txt", 0},
       {{"-u", "s", "-d", "--", "-o", "-u", "--", "--"}, "--", 86400, "--", "-u", 0},
+      {{"-qu", "s", "-d", "d.txt", "--allow-empty", "-o", "v.txt"}, "", 86400, "d.txt", "v.txt", 0},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -235,6 +238,9 @@ TEST(Options, TheAnswersOfARun) {
     EXPECT_EQ(answer.scripted->dates_file, c.dates) << shown;
     EXPECT_EQ(answer.scripted->volume_file, c.volumes) << shown;
     EXPECT_EQ(answer.scripted->date_order, c.order) << shown;
+    const bool flagged = std::string(c.args[0]) == "-qu";
+    EXPECT_EQ(answer.scripted->quiet, flagged) << shown;
+    EXPECT_EQ(answer.scripted->allow_empty, flagged) << shown;
   }
 }
 
@@ -339,6 +345,7 @@ TEST(Options, HelpTellsTheWaysOfItsSystem) {
   struct Case {
     platform::Family family;
     bool editing;
+    bool manual;
     std::vector<std::string> has;
     std::vector<std::string> lacks;
   };
@@ -353,6 +360,9 @@ TEST(Options, HelpTellsTheWaysOfItsSystem) {
       "-o, --output=VOLUMES",
       "--date-order=ORDER",
       "-h, --help",
+      "-V, --version",
+      "-q, --quiet",
+      "--allow-empty",
       "settings.fig",
       "files.fig",
       "s, m, h or d",
@@ -367,21 +377,25 @@ TEST(Options, HelpTellsTheWaysOfItsSystem) {
   const Case cases[] = {
       {platform::Family::posix,
        true,
+       true,
        {"printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind\n", "Tab completes",
         "zcat flows.txt.gz | teklind -u h -d dates.txt -o - - > volumes.txt\n", "man teklind"},
-       {"/?", "type ", "README.md"}},
+       {"/?", "type ", "README.md", "teklind.html"}},
       {platform::Family::posix,
        false,
-       {"printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind\n", "man teklind"},
-       {"Tab", "edited"}},
+       false,
+       {"printf '%s\\n' flows.txt s dates.txt volumes.txt | teklind\n", "message: README.md\n"},
+       {"Tab", "edited", "man teklind"}},
       {platform::Family::windows,
        false,
-       {"teklind -h | --help | /? | --version\n", "teklind < answers.txt\n",
-        "type flows.txt | teklind -u h -d dates.txt -o - - > volumes.txt\n", "README.md"},
-       {"printf", "Tab", "man ", "zcat", "edited"}},
+       true,
+       {"teklind -h | --help | /? | -V | --version\n", "teklind < answers.txt\n",
+        "type flows.txt | teklind -u h -d dates.txt -o - - > volumes.txt\n",
+        "message: teklind.html\n"},
+       {"printf", "Tab", "man ", "zcat", "edited", "README.md"}},
   };
   for (const Case& c : cases) {
-    const std::string text = help_text(c.family, c.editing);
+    const std::string text = help_text(c.family, c.editing, c.manual);
     std::vector<std::string> has = both;
     has.insert(has.end(), c.has.begin(), c.has.end());
     for (const std::string& part : has) EXPECT_NE(text.find(part), std::string::npos) << part;

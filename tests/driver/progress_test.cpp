@@ -22,13 +22,16 @@ TEST(ProgressText, FileShareBytesTotalAndRate) {
   };
   const Case cases[] = {
       {"flows.txt", 262144, 7400000, 387.2e6,
-       " Reading flows.txt: 3%, 262.1 kB of 7.4 MB, 387.2 MB/s"},
+       " Reading flows.txt: 3%, 262.1 kB of 7.4 MB, 387.2 MB/s, 1 s left"},
       {"big.txt", 4200000000, 10000000000, 2.1e8,
-       " Reading big.txt: 42%, 4.20 GB of 10.00 GB, 210.0 MB/s"},
+       " Reading big.txt: 42%, 4.20 GB of 10.00 GB, 210.0 MB/s, 28 s left"},
       // 100% only once the whole file is read.
-      {"f", 999999, 1000000, 1e6, " Reading f: 99%, 1000.0 kB of 1.0 MB, 1.0 MB/s"},
+      {"f", 999999, 1000000, 1e6, " Reading f: 99%, 1000.0 kB of 1.0 MB, 1.0 MB/s, 1 s left"},
       // A file that grew while it was read does not go past 100%.
       {"f", 1200, 1000, 500, " Reading f: 100%, 1.2 kB of 1.0 kB, 500 B/s"},
+      // The time left, rounded up: minutes past a minute, hours past an hour.
+      {"f", 0, 90000000, 1e6, " Reading f: 0%, 0 B of 90.0 MB, 1.0 MB/s, 2 min left"},
+      {"f", 0, 7250000000, 1e6, " Reading f: 0%, 0 B of 7.25 GB, 1.0 MB/s, 2 h 1 min left"},
       // No total (not a plain file), no rate yet.
       {"fifo", 5000000, 0, -1, " Reading fifo: 5.0 MB"},
       // Control characters in a name would move the cursor.
@@ -57,18 +60,19 @@ TEST(ProgressText, LongNameKeepsItsEndingWithinTheLine) {
   EXPECT_NE(huge.find("100%"), std::string::npos) << huge;
 }
 
-TEST(ProgressText, ANarrowTerminalGivesUpTheRateThenTheAmountsBeforeTheName) {
+TEST(ProgressText, ANarrowTerminalGivesUpTheRateThenTheAmountsThenTheTimeBeforeTheName) {
   struct Case {
     std::size_t columns;
     std::string text;
   };
   const Case cases[] = {
-      {0, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s"},  // width not known: 80
-      {56, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s"},
-      {55, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB"},
-      {46, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB"},
-      {45, " Reading samples.txt: 22%"},
-      {40, " Reading samples.txt: 22%"},
+      {0, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s, 1 s left"},  // width: 80
+      {66, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1.0 MB/s, 1 s left"},
+      {65, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1 s left"},
+      {56, " Reading samples.txt: 22%, 220.0 kB of 1.0 MB, 1 s left"},
+      {55, " Reading samples.txt: 22%, 1 s left"},
+      {36, " Reading samples.txt: 22%, 1 s left"},
+      {35, " Reading samples.txt: 22%"},
       {26, " Reading samples.txt: 22%"},
       {25, " Reading samples.txt: 22"},
       {10, " Reading "},
@@ -79,7 +83,9 @@ TEST(ProgressText, ANarrowTerminalGivesUpTheRateThenTheAmountsBeforeTheName) {
   }
   // A long name keeps a readable ending beside the share.
   EXPECT_EQ(progress_text("/data/2023/flows-of-every-site.txt", 220000, 1000000, 1e6, 40),
-            " Reading ...lows-of-every-site.txt: 22%");
+            " Reading ...ery-site.txt: 22%, 1 s left");
+  EXPECT_EQ(progress_text("/data/2023/flows-of-every-site.txt", 220000, 1000000, 1e6, 35),
+            " Reading ...of-every-site.txt: 22%");
 }
 
 TEST(ProgressText, NeverReachesTheLastColumnNorCutsACharacter) {
@@ -122,18 +128,18 @@ TEST_F(ScanProgressTest, ShownOnlyAfterTheDelayAndRedrawnAFewTimesASecond) {
   EXPECT_EQ(err.str(), "");  // a short scan shows nothing
   at(500, 400000);
   // The rate leaves out the 100 bytes read before the scan.
-  EXPECT_EQ(err.str(), "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 799.8 kB/s");
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 799.8 kB/s, 1 s left");
   err.str("");
   at(600, 500000);
   at(749, 600000);
   EXPECT_EQ(err.str(), "");  // too soon for a redraw
   at(750, 700000);
-  EXPECT_EQ(err.str(), "\r Reading flows.txt: 70%, 700.0 kB of 1.0 MB, 933.2 kB/s");
+  EXPECT_EQ(err.str(), "\r Reading flows.txt: 70%, 700.0 kB of 1.0 MB, 933.2 kB/s, 1 s left");
   // A shorter line covers the end of the longer one before it.
   err.str("");
   at(1000, 1000100);
   EXPECT_EQ(err.str(),
-            "\r Reading flows.txt: 100%, 1.0 MB of 1.0 MB, 1.0 MB/s" + std::string(3, ' '));
+            "\r Reading flows.txt: 100%, 1.0 MB of 1.0 MB, 1.0 MB/s" + std::string(13, ' '));
 }
 
 TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
@@ -143,7 +149,7 @@ TEST_F(ScanProgressTest, WipedOnceWhenShownAndNeverWhenNot) {
   err.str("");
   progress.wipe();
   progress.wipe();
-  const std::string wiped = "\r" + std::string(55, ' ') + "\r";
+  const std::string wiped = "\r" + std::string(65, ' ') + "\r";
   EXPECT_EQ(err.str(), wiped);
   // Redrawn after a wipe at the next refill that is due.
   at(1100, 600000);
@@ -160,7 +166,7 @@ TEST(ScanProgress, FollowsTheTerminalWhenItIsMadeNarrower) {
       "flows.txt", 1000000, 0, err, ProgressTiming{}, [&] { return now; }, [&] { return columns; }};
   now = Time{} + milliseconds(1000);
   progress.bytes_read(400000);
-  const std::string wide = "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 400.0 kB/s";
+  const std::string wide = "\r Reading flows.txt: 40%, 400.0 kB of 1.0 MB, 400.0 kB/s, 2 s left";
   EXPECT_EQ(err.str(), wide);
   // The blanks that cover the wider line stop short of the new last column.
   columns = 30;

@@ -105,8 +105,7 @@ TEST_F(EditedReplies, EndOfInputAtTheEditorEndsTheRunAsAtAPipe) {
   std::string out;
   std::string err;
   EXPECT_EQ(run_edited(editor, out, err), EXIT_INPUT_FAILED);
-  EXPECT_EQ(
-      err, "teklind: end of console input: no reply to the prompt \"Enter name of dates file:\"\n");
+  EXPECT_EQ(err, "teklind: no reply to \"Enter name of dates file:\"; nothing was written\n");
   // The prompt's line, left open by the editor, is ended.
   EXPECT_TRUE(out.ends_with("\n\n")) << out;
 }

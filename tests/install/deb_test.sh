@@ -31,7 +31,9 @@ grep -q 'libc6 (>= ' <<<"$depends" || fail "dependencies not read off the binary
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/teklind ./usr/share/man/man1/teklind.1.gz \
   ./usr/share/doc/teklind/copyright ./usr/share/doc/teklind/changelog.gz \
-  ./usr/share/doc/teklind/examples/flows.txt; do
+  ./usr/share/doc/teklind/examples/flows.txt \
+  ./usr/share/bash-completion/completions/teklind ./usr/share/zsh/vendor-completions/_teklind \
+  ./usr/share/fish/vendor_completions.d/teklind.fish; do
   grep -q " $path\$" <<<"$contents" || fail "$path not in the package"
 done
 

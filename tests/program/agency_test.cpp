@@ -81,6 +81,21 @@ TEST(AgencyFiles, RealRdbDownloadAsItComes) {
             std::string::npos);
 }
 
+// The file's header gives its flow unit: volumes convert without naming
+// it, and naming it alike changes nothing.
+TEST(AgencyFiles, TheFlowUnitTheFileGivesConvertsItsVolumes) {
+  for (const std::vector<std::string>& more :
+       {std::vector<std::string>{"--flow-unit", "cfs", "--volume-unit", "acre-ft"},
+        {"--flow-unit", "CFS", "--volume-unit", "ft3"}}) {
+    const ProgramRun converted =
+        run(example("usgs-09512500-15min.rdb"), example("dates.txt"), more);
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    // 89397 ft3 is 89397 / 43560 = 2.0522727 acre-feet.
+    EXPECT_EQ(volumes(converted.files.at("volumes.txt")).at(0),
+              more[3] == "acre-ft" ? "2.052273" : "89397.00");
+  }
+}
+
 // Two sites at a flow of 1 and 2 cubic feet per second through the night
 // daylight saving time ends (6 November 2016): each hour has its samples,
 // and the hour from 01:00 comes twice on the wall clock.
@@ -223,11 +238,16 @@ TEST(AgencyFiles, EachBadInputIsOneLineAndKeepsTheVolumeFile) {
        "teklind: Line 3 of site sample file flows.txt: holds daily values (a date with no "
        "time), which are means over a day, not samples at an instant; download instantaneous "
        "values instead.\n"},
+      {"#    01   00060     Discharge, cubic feet per second\n" + header +
+           "USGS\t01646500\t2016-11-06 00:00\tEST\t1\n",
+       dates,
+       {"--flow-unit", "m3/s"},
+       "teklind: The site sample file flows.txt gives its flows in cfs, not in m3/s.\n"},
       {header + "USGS\t01646500\t2016-11-06 00:00\tEST\t1\n",
        "01646500 2016-11-06T00:00:00.5 2016-11-07T00:00\n",
        {},
-       "teklind: Incorrect date or time on line 1 of file dates.txt: 2016-11-06T00:00:00.5 has "
-       "a fraction of a second, which the samples cannot hold.\n"},
+       "teklind: dates.txt: line 1, item 2 '2016-11-06T00:00:00.5': has a fraction of a second, "
+       "which the samples cannot hold\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun bad = run(c.flows, c.dates, c.more);

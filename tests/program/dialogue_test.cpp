@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -77,12 +78,14 @@ void check(const Row& row) {
   const ProgramRun run = run_row(row);
   EXPECT_EQ(run.out, BANNER + row.transcript) << row.path;
   EXPECT_EQ(run.status, 0) << row.path;
-  // Standard error holds only the reasons why named files did not open.
+  // Standard error holds only the reasons why named files did not open,
+  // each once, and where in a bad file its fault lies.
   std::istringstream err(run.err);
+  std::set<std::string> reasons;
   for (std::string line; std::getline(err, line);) {
-    EXPECT_TRUE(line.starts_with("teklind: cannot open ") ||
-                line.ends_with(" files in all could not be opened; the first 3 are shown"))
+    EXPECT_TRUE(line.starts_with("teklind: cannot open ") || line.starts_with("teklind: bad "))
         << row.path << ": " << line;
+    EXPECT_TRUE(reasons.insert(line).second) << row.path << ": told twice: " << line;
   }
   const auto volume = run.files.find("volumes.txt");
   switch (row.volume) {

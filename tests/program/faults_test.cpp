@@ -188,14 +188,16 @@ TEST(Faults, SiteSampleFilesOfUnusualShape) {
     const char* what;
     std::string flows;
     std::string dates;
-    std::string outcome;  // the last message, or the volume file after SUCCESS
+    std::string outcome;      // the last message, or the volume file after SUCCESS
+    std::string detail = "";  // where a fault lies, on standard error before the message
   };
   const Case cases[] = {
       {"NUL bytes in a site nobody asked for",
        std::string("X\0Y 01/03/2001 00:00:00 1\0\n", 27) + THREE_SAMPLES, ONE_REQUEST, ONE_VOLUME},
       {"NUL in a sample value",
        "B12 01/03/2001 00:00:00 10\n" + std::string("B12 01/03/2001 12:00:00 2\0", 26) + "\n",
-       ONE_REQUEST, " Error: cannot read sample value at line 2 of site sample file flows.txt\n"},
+       ONE_REQUEST, " Error: cannot read sample value at line 2 of site sample file flows.txt\n",
+       "teklind: flows.txt: line 2, item 4 '2?': not a number\n"},
       {"NUL in a site of both files",
        std::string("A\0B 01/03/2001 00:00:00 1\nA\0B 02/03/2001 00:00:00 1\n", 52),
        std::string("A\0B 01/03/2001 00:00:00 02/03/2001 00:00:00\n", 44),
@@ -208,7 +210,8 @@ TEST(Faults, SiteSampleFilesOfUnusualShape) {
       {"the line after a megabyte line is counted right",
        "B12 01/03/2001 00:00:00 10\nB12 01/03/2001 12:00:00 20" + long_tail +
            "\nB12 02/03/2001 00:00:00 ten\n",
-       ONE_REQUEST, " Error: cannot read sample value at line 3 of site sample file flows.txt\n"},
+       ONE_REQUEST, " Error: cannot read sample value at line 3 of site sample file flows.txt\n",
+       "teklind: flows.txt: line 3, item 4 'ten': not a number\n"},
       {"no line end after the last line", THREE_SAMPLES.substr(0, THREE_SAMPLES.size() - 1),
        ONE_REQUEST, ONE_VOLUME},
       {"no line end after the last line of the dates file", THREE_SAMPLES,
@@ -224,8 +227,9 @@ TEST(Faults, SiteSampleFilesOfUnusualShape) {
     EXPECT_EQ(run.err,
               c.flows.size() > (1 << 20)
                   ? "teklind: warning: line 2 of site sample file flows.txt is longer than "
-                    "300 characters; what follows column 300 is not read\n"
-                  : "")
+                    "300 characters; what follows column 300 is not read\n" +
+                        c.detail
+                  : c.detail)
         << c.what;
     if (c.outcome.rfind(" Error", 0) == 0) {
       EXPECT_EQ(last_message(run), c.outcome) << c.what;

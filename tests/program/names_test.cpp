@@ -92,7 +92,7 @@ TEST(Names, ControlCharactersFromNamesAndDataReachNoTerminal) {
        {{"flows.txt", THREE_SAMPLES}, {"d" + escape + ".txt", short_dates}},
        "",
        {"-u", "d", "-d", "d" + escape + ".txt", "-o", "volumes.txt", "flows.txt"},
-       "teklind: Insufficient items on line 1 of file d?[2J.txt."},
+       "teklind: d?[2J.txt: line 1 holds 3 items; a request is SITE"},
       {"a name that cannot be opened",
        {{"flows.txt", THREE_SAMPLES}, {"dates.txt", TWO_REQUESTS}},
        "flows.txt\nd\nno" + escape + "\ndates.txt\nvolumes.txt\n",

@@ -1,8 +1,9 @@
 // What the built program tells on standard error beside its messages: why a
-// file cannot be opened or read, where a fatal fault of the site sample file
-// lies, and warnings where a result could otherwise be silently wrong. The
-// transcript and the volumes stay as they were; at most three lines of a
-// kind are shown, then their total.
+// file cannot be opened or read (every reason, each once), where a fatal
+// fault of an input file lies and what was expected there, and warnings
+// where a result could otherwise be silently wrong. The transcript and the
+// volumes stay as they were; of the other kinds at most three lines are
+// shown, then their total.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,40 @@ ProgramRun run_with(std::map<std::string, std::string> files, const std::string&
   setup.replies = replies;
   setup.prepare = [](const fs::path& dir) { fs::create_directory(dir / "somedir"); };
   return testing::run_program(setup);
+}
+
+// A fault that ends the dialogue keeps its message on the console as it
+// was; standard error holds the value at fault and what was expected.
+TEST(Notes, WhereAFaultLiesBesideTheDialoguesMessage) {
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::string message;  // the transcript's last line
+    std::string note;
+  };
+  const Case cases[] = {
+      {{{"flows.txt", FLOWS + "B12 2001-03-02 00:00:00 1\n"}},
+       " Error: illegal date at line 4 of site sample file flows.txt\n",
+       "teklind: flows.txt: line 4, item 2 '2001-03-02': not a date in the dd/mm/yyyy order that "
+       "settings.fig sets\n"},
+      {{{"settings.fig", "date = mm/dd/yyyy\n"}, {"dates.txt", "B12 03/01/2001 6:00 x y\n"}},
+       " Incorrect date or time on line 1 of file dates.txt.\n",
+       "teklind: dates.txt: line 1, item 3 '6:00': not a time of day in the hh:mm:ss form, "
+       "00:00:00 to 23:59:59\n"},
+      {{{"flows.txt", "B1234567890 01/03/2001 00:00:00 1\n"}},
+       "   flows.txt.\n",
+       "teklind: flows.txt: line 1, item 1 'B1234567890': longer than the 10 characters of a site "
+       "identifier\n"},
+      {{{"dates.txt", "B12 01/03/2001 06:00:00 01/03/2001 06:00:00\n"}},
+       " Second date/time precedes first date/time at line 1 of file dates.txt.\n",
+       "teklind: dates.txt: line 1: the second date/time, 01/03/2001 06:00:00, is not later than "
+       "the first, 01/03/2001 06:00:00\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_with(c.files, REPLIES);
+    EXPECT_TRUE(run.out.ends_with(c.message)) << run.out;
+    EXPECT_EQ(run.err, c.note);
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 TEST(Notes, WhyAFileCannotBeOpenedAtEveryPrompt) {
@@ -68,13 +103,15 @@ TEST(Notes, WhyAFileCannotBeOpenedAtEveryPrompt) {
   }
 }
 
-TEST(Notes, AKindShowsThreeLinesThenItsTotal) {
-  const ProgramRun run = run_with({}, "a\nb\nc\nd\nf\n");
+// Every reason a file could not be opened is told, each once: no total
+// stands for the ones not shown.
+TEST(Notes, EveryOpenFailureIsToldOnce) {
+  const ProgramRun run = run_with({}, "a\nb\na\nc\nd\n");
   EXPECT_EQ(run.err,
             "teklind: cannot open a: No such file or directory\n"
             "teklind: cannot open b: No such file or directory\n"
             "teklind: cannot open c: No such file or directory\n"
-            "teklind: 5 files in all could not be opened; the first 3 are shown\n");
+            "teklind: cannot open d: No such file or directory\n");
 }
 
 TEST(Notes, DefaultsFileThatIsThereButCannotBeRead) {
@@ -170,9 +207,12 @@ TEST(Notes, LineEndsOfCRAlone) {
   };
   const std::string cr_dates = cr_only(REQUEST + REQUEST + REQUEST);
   ProgramRun run = run_with({{"dates.txt", cr_dates}}, REPLIES);
+  // Read as one, the lines are one request with a bad time.
   EXPECT_EQ(run.err,
             "teklind: warning: dates file dates.txt has lines that end in CR alone; only a line "
-            "feed ends a line, so they are read as one\n");
+            "feed ends a line, so they are read as one\n"
+            "teklind: dates.txt: line 1, item 5 '18:00:00?B12': not a time of day in the "
+            "hh:mm:ss form, 00:00:00 to 23:59:59\n");
   run = run_with({{"flows.txt", cr_only("A 01/03/2001 00:00:00 1\n" + FLOWS)}}, REPLIES);
   EXPECT_EQ(run.err,
             "teklind: warning: site sample file flows.txt has lines that end in CR alone; only a "
@@ -183,7 +223,9 @@ TEST(Notes, LineEndsOfCRAlone) {
   run = run_with({{"dates.txt", mixed}}, REPLIES);
   EXPECT_EQ(run.err,
             "teklind: warning: dates file dates.txt has lines that end in CR alone; only a line "
-            "feed ends a line, so they are read as one\n");
+            "feed ends a line, so they are read as one\n"
+            "teklind: dates.txt: line 2, item 5 '18:00:00?B12': not a time of day in the "
+            "hh:mm:ss form, 00:00:00 to 23:59:59\n");
   ProgramSetup piped;
   piped.files = {{"settings.fig", SETTINGS}, {"flows.txt", FLOWS}};
   piped.args = {"-u", "d", "-d", "-", "-o", "volumes.txt", "flows.txt"};

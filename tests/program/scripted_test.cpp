@@ -33,11 +33,6 @@ const std::vector<std::string> ANSWERS = {"-u", "d",           "-d",       "date
                                           "-o", "volumes.txt", "flows.txt"};
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
-// The last line of a text, without its line end.
-std::string last_line(std::string_view text) {
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  return std::string(text.substr(text.rfind('\n') + 1));  // npos + 1: the whole text
-}
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -82,7 +77,9 @@ TEST(Scripted, HelpIsTheOneOfTheSystemItRunsOn) {
     setup.args = args;
     const ProgramRun run = testing::run_program(setup);
     EXPECT_EQ(run.status, 0) << args[0];
-    EXPECT_EQ(run.out, help_text(platform::family(), line_editing_built_in())) << args[0];
+    EXPECT_EQ(run.out,
+              help_text(platform::family(), line_editing_built_in(), manual_page_installed()))
+        << args[0];
     EXPECT_EQ(run.err, "") << args[0];
   }
 }
@@ -107,25 +104,78 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
   };
   std::map<std::string, std::string> no_settings = good;
   no_settings.erase("settings.fig");
+  const std::string too_many_requests = [] {
+    std::string lines;
+    for (int i = 0; i <= 1000; ++i) lines += REQUEST;
+    return lines;
+  }();
   const Case cases[] = {
-      {"bad dates line", but("dates.txt", "B12 01/03/2001\n"), ANSWERS, 1,
-       "teklind: Insufficient items on line 1 of file dates.txt."},
-      {"bad sample line", but("flows.txt", FLOWS + "B12 40/03/2001 00:00:00 1\n"), ANSWERS, 1,
-       "teklind: illegal date at line 4 of site sample file flows.txt"},
+      {"short dates line", but("dates.txt", "B12 01/03/2001\n"), ANSWERS, 1,
+       "teklind: dates.txt: line 1 holds 2 items; a request is SITE dd/mm/yyyy hh:mm:ss "
+       "dd/mm/yyyy hh:mm:ss"},
+      {"bad date in the dates file", but("dates.txt", "B12 01/03/2001 06:00:00 2001-03-02 x\n"),
+       ANSWERS, 1,
+       "teklind: dates.txt: line 1, item 4 '2001-03-02': not a date in the dd/mm/yyyy order "
+       "that settings.fig sets"},
+      {"bad time in the dates file", but("dates.txt", "B12 01/03/2001 6h 01/03/2001 18:00:00\n"),
+       ANSWERS, 1,
+       "teklind: dates.txt: line 1, item 3 '6h': not a time of day in the hh:mm:ss form, "
+       "00:00:00 to 23:59:59"},
+      {"dates in the wrong order",
+       but("dates.txt", "B12 01/03/2001 18:00:00 01/03/2001 06:00:00\n"), ANSWERS, 1,
+       "teklind: dates.txt: line 1: the second date/time, 01/03/2001 06:00:00, is not later "
+       "than the first, 01/03/2001 18:00:00"},
+      {"too many requests", but("dates.txt", too_many_requests), ANSWERS, 1,
+       "teklind: dates.txt: line 1001: more than 1000 requests, the most one run takes; split "
+       "the dates file into files of 1000 lines at most and run once for each"},
+      {"bad sample date", but("flows.txt", FLOWS + "B12 2023-01-01 00:00:00 1\n"), ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 2 '2023-01-01': not a date in the dd/mm/yyyy order "
+       "that settings.fig sets"},
+      {"bad sample date, order from the option",
+       but("flows.txt", FLOWS + "B12 40/03/2001 00:00:00 1\n"), with(ANSWERS, {"--date-order=mdy"}),
+       1,
+       "teklind: flows.txt: line 4, item 2 '40/03/2001': not a date in the mm/dd/yyyy order "
+       "that --date-order sets"},
+      {"bad sample time", but("flows.txt", FLOWS + "B12 02/03/2001 24:00:00 1\n"), ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 3 '24:00:00': not a time of day in the hh:mm:ss form, "
+       "00:00:00 to 23:59:59"},
+      {"bad sample value", but("flows.txt", FLOWS + "B12 02/03/2001 01:00:00 1.5.2\n"), ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 4 '1.5.2': not a number"},
+      {"sample value below the lowest", but("flows.txt", FLOWS + "B12 02/03/2001 01:00:00 -2e37\n"),
+       ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 4 '-2e37': below the lowest flow a sample may have, "
+       "-1.0E37"},
+      {"bad fifth item", but("flows.txt", FLOWS + "B12 02/03/2001 01:00:00 1 skip\n"), ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 5 'skip': a fifth item can only be x, which leaves the "
+       "sample out"},
+      {"long item cut, control characters shown safely",
+       but("flows.txt", FLOWS + "B12 02/03/2001 01:00:00 " + std::string(45, '9') + "\x1b\n"),
+       ANSWERS, 1,
+       "teklind: flows.txt: line 4, item 4 '" + std::string(40, '9') + "...': not a number"},
+      {"short sample line", but("flows.txt", "R1 2023-01-01 1.0\n"), ANSWERS, 1,
+       "teklind: line 1 of site sample file flows.txt (site R1) holds 3 items; a sample needs a "
+       "site, a date, a time and a flow"},
       {"improper site sample file",
        but("flows.txt",
            "B12 01/03/2001 06:00:00 1\nB12 01/03/2001 06:00:00 2\nB12 02/03/2001 00:00:00 1\n"),
        ANSWERS, 1,
-       "teklind: File flows.txt is an improper site sample file; check it with BORDMAK."},
-      // Wrapped on two lines by the dialogue, one line here.
-      {"long site identifier",
+       "teklind: site B12 in site sample file flows.txt, in its group from line 1: two samples "
+       "around a requested date/time share one time or are out of time order; a site's sample "
+       "lines, SITE dd/mm/yyyy hh:mm:ss FLOW, must go forward in time"},
+      {"long site identifier in the dates file",
        but("dates.txt", "B1234567890 01/03/2001 06:00:00 01/03/2001 18:00:00\n"), ANSWERS, 1,
-       "teklind: Site identifier greater than 10 characters in length at line 1 of file "
-       "dates.txt."},
+       "teklind: dates.txt: line 1, item 1 'B1234567890': longer than the 10 characters of a "
+       "site identifier"},
+      {"long site identifier in the site sample file",
+       but("flows.txt", "B1234567890 01/03/2001 06:00:00 1\n"), ANSWERS, 1,
+       "teklind: flows.txt: line 1, item 1 'B1234567890': longer than the 10 characters of a "
+       "site identifier"},
       {"no settings.fig", no_settings, ANSWERS, 1,
-       "teklind: A settings file (settings.fig) was not found in the current directory."},
+       "teklind: no settings.fig in the current directory to give the date order; --date-order "
+       "dmy (day first) or --date-order mdy (month first) gives it instead"},
       {"no date order", but("settings.fig", "date = yyyy/mm/dd\n"), ANSWERS, 1,
-       "teklind: Cannot read date format from settings file settings.fig"},
+       "teklind: settings.fig gives no date order: it needs a line \"date = dd/mm/yyyy\" or "
+       "\"date = mm/dd/yyyy\"; --date-order dmy or mdy gives it instead"},
       {"two site sample files", good, with(ANSWERS, {"--", "nosuch.txt"}), 64,
        "teklind: more than one site sample file: 'flows.txt' and 'nosuch.txt' (see 'teklind "
        "--help')"},
@@ -133,12 +183,12 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
        good,
        {"-u", "d", "-d", "dates.txt", "-o", "v.txt", "no.txt"},
        1,
-       "teklind: Cannot open site sample file no.txt."},
+       "teklind: cannot open site sample file no.txt: "},
       {"unopened dates file",
        good,
        {"-u", "d", "-d", "no.txt", "-o", "v.txt", "flows.txt"},
        1,
-       "teklind: Cannot open dates file no.txt."},
+       "teklind: cannot open dates file no.txt: "},
       {"volume file is an input",
        good,
        {"-u", "d", "-d", "dates.txt", "-o", "dates.txt", "flows.txt"},
@@ -179,11 +229,10 @@ TEST(Scripted, EachFailureHasItsStatusAndOneLine) {
     if (c.files.contains("settings.fig")) {
       EXPECT_EQ(run.files.at("settings.fig"), c.files.at("settings.fig")) << c.what;
     }
-    // The message is the last line; where it names less than the system
-    // knows (why a file cannot be opened, where a fault lies), the reason
-    // comes on lines before it.
-    EXPECT_EQ(last_line(run.err).substr(0, c.err.size()), c.err) << c.what << ": " << run.err;
-    EXPECT_TRUE(run.err.ends_with("\n")) << c.what;
+    // One line, the reason and the message together; where the reason is
+    // the system's (why a file cannot be opened), only the start is known.
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": one line: " << run.err;
     EXPECT_EQ(run.out, "") << c.what;
     // A run that fails leaves no volume file behind.
     EXPECT_FALSE(run.files.contains("volumes.txt")) << c.what;
@@ -292,10 +341,9 @@ TEST(Scripted, StandardStreamsByName) {
     TEKLIND_SKIP_UNLESS_POSSIBLE(closed);
     const ProgramRun refused = testing::run_program(closed);
     EXPECT_EQ(refused.status, 1) << dash_for;
-    EXPECT_EQ(refused.err,
-              "teklind: cannot open (standard input): standard input was closed when "
-              "teklind started\nteklind: Cannot open " +
-                  dash_for + " file (standard input).\n");
+    EXPECT_EQ(refused.err, "teklind: cannot open " + dash_for +
+                               " file (standard input): standard input was closed when teklind "
+                               "started\n");
     EXPECT_FALSE(refused.files.contains("volumes.txt")) << dash_for;
   }
 }
@@ -402,6 +450,100 @@ TEST(Scripted, SameVolumeFileAsTheDialogueOnAGeneratedFile) {
   }
   expect_same_volume_files({{"settings.fig", SETTINGS}, {"flows.txt", flows}, {"dates.txt", dates}},
                            "m");
+}
+
+}  // namespace
+}  // namespace teklind
+
+namespace teklind {
+namespace {
+
+// A site sample input without a single sample line: an empty file, blank
+// lines alone, or a pipe whose writer gave nothing. A run from arguments
+// ends on it without touching the volume file, unless --allow-empty; the
+// dialogue writes its volume file as always, with a warning.
+TEST(Scripted, AnInputWithoutSamplesIsNoResult) {
+  const std::string not_in_file =
+      " B12       01/03/2001  06:00:00    01/03/2001  18:00:00    not_in_site_sample_file";
+  struct Case {
+    const char* what;
+    std::string flows;
+    bool piped;
+  };
+  const Case cases[] = {
+      {"empty file", "", false},
+      {"blank lines alone", "\n   \n\n\r\n", false},
+      {"empty pipe", "", true},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.piped ? "(standard input)" : "flows.txt";
+    ProgramSetup setup;
+    setup.files = {{"settings.fig", SETTINGS},
+                   {"dates.txt", REQUEST},
+                   {"volumes.txt", testing::one_day::PREVIOUS}};
+    if (c.piped) {
+      setup.replies = c.flows;
+      setup.pipes = true;
+      setup.args = {"-u", "d", "-d", "dates.txt", "-o", "volumes.txt", "-"};
+    } else {
+      setup.files["flows.txt"] = c.flows;
+      setup.args = ANSWERS;
+    }
+    const ProgramRun refused = testing::run_program(setup);
+    EXPECT_EQ(refused.status, 1) << c.what;
+    EXPECT_EQ(refused.err, "teklind: site sample file " + shown +
+                               " holds no sample line; nothing was written (--allow-empty "
+                               "writes the volume file all the same)\n")
+        << c.what;
+    EXPECT_EQ(refused.files.at("volumes.txt"), testing::one_day::PREVIOUS) << c.what;
+
+    setup.args.insert(setup.args.begin(), "--allow-empty");
+    const ProgramRun allowed = testing::run_program(setup);
+    EXPECT_EQ(allowed.status, 0) << c.what;
+    EXPECT_EQ(allowed.err, "") << c.what;
+    EXPECT_TRUE(allowed.files.at("volumes.txt").starts_with(not_in_file)) << c.what;
+
+    if (c.piped) continue;
+    ProgramSetup dialogue;
+    dialogue.files = setup.files;
+    dialogue.replies = testing::one_day::REPLIES;
+    const ProgramRun asked = testing::run_program(dialogue);
+    EXPECT_EQ(asked.status, 0) << c.what;
+    EXPECT_TRUE(asked.out.ends_with(" - file volumes.txt written ok.\n")) << c.what;
+    EXPECT_EQ(asked.err, "teklind: warning: site sample file flows.txt holds no sample line\n")
+        << c.what;
+    EXPECT_TRUE(asked.files.at("volumes.txt").starts_with(not_in_file)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace teklind
+
+namespace teklind {
+namespace {
+
+// --quiet leaves out the notes (here why files.fig could not be read) but
+// never a warning (here a line cut at 300 characters).
+TEST(Scripted, QuietDropsNotesButNoWarning) {
+  ProgramSetup setup;
+  setup.files = {{"settings.fig", SETTINGS},
+                 {"flows.txt", FLOWS + "B12 02/03/2001 01:00:00 1" + std::string(300, ' ') + "z\n"},
+                 {"dates.txt", REQUEST}};
+  setup.prepare = [](const std::filesystem::path& dir) {
+    std::filesystem::create_directory(dir / "files.fig");
+  };
+  const std::string warning =
+      "teklind: warning: line 4 of site sample file flows.txt is longer than 300 characters; "
+      "what follows column 300 is not read\n";
+  setup.args = ANSWERS;
+  const ProgramRun told = testing::run_program(setup);
+  EXPECT_EQ(told.status, 0);
+  EXPECT_EQ(told.err, "teklind: cannot open files.fig: Is a directory\n" + warning);
+  setup.args = with(ANSWERS, {"--quiet"});
+  const ProgramRun quiet = testing::run_program(setup);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, warning);
+  EXPECT_EQ(quiet.files.at("volumes.txt"), told.files.at("volumes.txt"));
 }
 
 }  // namespace

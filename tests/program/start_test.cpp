@@ -140,16 +140,17 @@ TEST(Start, EscapeAtTheTimeUnitPromptDropsTheDefault) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Start, EndOfConsoleInputIsAFailure) {
+// Each prompt is named by its own words, as the user saw it.
+TEST(Start, EndOfConsoleInputIsACleanEndWithItsStatus) {
   struct Case {
     std::string replies;
     const char* prompt;
   };
   const Case cases[] = {
-      {"", "site sample file"},
-      {"flows.txt\n", "time-unit"},
-      {"flows.txt\ns\n", "dates file"},
-      {"flows.txt\ns\ndates.txt\n", "output volume file"},
+      {"", "Enter name of site sample file:"},
+      {"flows.txt\n", "Enter time units used for flow in this file [s/m/h/d]:"},
+      {"flows.txt\ns\n", "Enter name of dates file:"},
+      {"flows.txt\ns\ndates.txt\n", "Enter name for output volume file:"},
   };
   for (const Case& c : cases) {
     const ProgramRun run =
@@ -158,9 +159,8 @@ TEST(Start, EndOfConsoleInputIsAFailure) {
                      {"dates.txt", "A 01/01/2000 00:00:00 02/01/2000 00:00:00\n"}},
                     c.replies);
     EXPECT_EQ(run.status, 2) << c.replies;
-    EXPECT_NE(run.err.find("end of console input"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.prompt), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err,
+              "teklind: no reply to \"" + std::string(c.prompt) + "\"; nothing was written\n");
     EXPECT_EQ(run.files.count("volumes.txt"), 0u);
   }
   testing::ProgramSetup closed;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 #include "timevol/numdays.h"
@@ -87,6 +88,35 @@ TEST(ReadIsoTime, DateAndTimeAsTwoItemsReadAsOne) {
       EXPECT_EQ(two.moment, one.moment);
       EXPECT_EQ(two.offset_minutes, one.offset_minutes);
     }
+  }
+}
+
+// The lines of a file are read with the date and offset of the line before
+// remembered: each must read as the same text alone does, the date and the
+// time given apart (the full reading of the time, nothing remembered).
+TEST(ReadIsoTime, RememberedDateAndOffsetReadAsTheFullReading) {
+  std::mt19937_64 random(28);
+  const std::string dates[] = {"2000-04-02", "2000-02-30", "2023-11-16", "2000-4-02"};
+  const std::string times[] = {"03:15:00",   "23:59:59",   "24:00:00", "03:60:00", "3:15:00",
+                               "03:15",      "03:15:0",    "0a:15:00", "03-15-00", "03:15:00.000",
+                               "03:15:00.5", "03:15:00,0", "03:15:00."};
+  const std::string offsets[] = {"",       "Z",     "z",       "-04:00",  "-04:00",
+                                 "+12:00", "+1200", "-05",     "+19:00",  "+04:60",
+                                 "-4:00",  "Zulu",  "+12:00Z", " -04:00", "-04:00 "};
+  IsoDateMemo memo;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const std::string& date = dates[random() % std::size(dates)];
+    const std::string& time = times[random() % std::size(times)];
+    const std::string& offset = offsets[random() % std::size(offsets)];
+    const std::string text = date + (random() % 2 == 0 ? "T" : " ") + time + offset;
+    IsoTime remembered;
+    IsoTime full;
+    const IsoFault fault = read_iso_time(text, remembered, memo);
+    ASSERT_EQ(fault, read_iso_time(date, time + offset, full)) << text;
+    if (fault != IsoFault::None) continue;
+    EXPECT_EQ(remembered.moment.day, full.moment.day) << text;
+    EXPECT_EQ(remembered.moment.seconds, full.moment.seconds) << text;
+    EXPECT_EQ(remembered.offset_minutes, full.offset_minutes) << text;
   }
 }
 
