@@ -497,6 +497,22 @@ int make_new_file(const std::string& directory, const std::string& base, std::st
   return -1;
 }
 
+// The full name of `name` from the current directory. ReplaceFileW looks
+// for the directory of the file it replaces in the name it is given, and a
+// name without one ("volumes.txt") fails there with ERROR_DIRECTORY; the
+// full name is the same file under every reading. The name as given when
+// the system cannot make it full.
+std::wstring full_name(const std::wstring& name) {
+  if (name.empty()) return name;
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  full.resize(length);
+  return full;
+}
+
 void close_quietly(int& fd) {
   if (fd >= 0) ::_close(fd);
   fd = -1;
@@ -637,8 +653,8 @@ bool finish_output(OutputFile& file) {
       file.copy_reason = "its name was moved or given to another file during the run";
     }
   }
-  const std::wstring from = wide_name(file.temporary);
-  const std::wstring to = wide_name(file.target_base);
+  const std::wstring from = full_name(wide_name(file.temporary));
+  const std::wstring to = full_name(wide_name(file.target_base));
   if (file.way == OutputWay::replace) {
     // The new file is closed to be moved, and the named one to be replaced.
     close_quietly(file.fd);

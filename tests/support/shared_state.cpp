@@ -32,4 +32,10 @@ FakeConsole::FakeConsole(std::string_view replies)
   console.line_open = false;
 }
 
+FakeConsole::~FakeConsole() {
+  if (console.in == in_.get()) console.in = nullptr;
+  if (console.out == &out_) console.out = nullptr;
+  if (console.err == &err_) console.err = nullptr;
+}
+
 }  // namespace teklind::testing

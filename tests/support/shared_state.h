@@ -20,6 +20,12 @@ void reset_shared_state();
 class FakeConsole {
  public:
   explicit FakeConsole(std::string_view replies = {});
+  // The console no longer points at streams that are gone: a line written
+  // after the fake is dropped (as with no console) rather than written into
+  // freed memory.
+  ~FakeConsole();
+  FakeConsole(const FakeConsole&) = delete;
+  FakeConsole& operator=(const FakeConsole&) = delete;
   std::string out() const { return out_.str(); }
   std::string err() const { return err_.str(); }
 
