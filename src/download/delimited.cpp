@@ -47,15 +47,7 @@ bool names_time_column(std::string_view line, std::string_view chosen) {
   FieldSplitter splitter(separator);
   std::vector<std::string_view> fields;
   if (!splitter.split(line, SIZE_MAX, fields)) return false;
-  std::vector<std::string> names;
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    std::string_view field = fields[k];
-    if (k == 0) {
-      field = trim_leading(field);
-      if (field.starts_with('#')) field.remove_prefix(1);
-    }
-    names.push_back(column_key(field));
-  }
+  const std::vector<std::string> names = header_names(fields);
   return choose_column(names, chosen, TIME_NAMES, "time", "").column.has_value();
 }
 
@@ -103,15 +95,7 @@ class DelimitedReader final : public SampleReader {
     if (!splitter_->split(line, SIZE_MAX, fields)) {
       return fail(line_, "a quote in the header row is not closed");
     }
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      std::string_view field = fields[k];
-      if (k == 0) {
-        field = trim_leading(field);
-        if (field.starts_with('#')) field.remove_prefix(1);
-      }
-      names.push_back(column_key(field));
-    }
+    const std::vector<std::string> names = header_names(fields);
     const ColumnChoice time =
         choose_column(names, choices_.time_column, TIME_NAMES, "time", "--time-column");
     if (!time.column) return fail(line_, time.problem);
@@ -141,23 +125,13 @@ class DelimitedReader final : public SampleReader {
                              " fields where the header row names " + std::to_string(needed_) +
                              " or more");
     }
-    if (site_) {
-      const std::string_view site = trim_trailing(trim_leading(fields_[*site_]));
-      if (site.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID)) {
-        return fail(line_, "site identifier " + std::string(site) + " is longer than " +
-                               std::to_string(syntax::LONGEST_SITE_ID) + " characters");
-      }
-      if (site.empty()) return fail(line_, "has no site identifier");
-      sample.site = site;
-    } else {
-      sample.site = choices_.site;
+    if (std::string fault = row_site(fields_, site_, choices_, sample.site); !fault.empty()) {
+      return fail(line_, std::move(fault));
     }
     IsoTime time;
     const IsoFault fault = read_iso_time(fields_[time_], time, dates_);
     if (fault == IsoFault::DateOnly) {
-      return fail(line_,
-                  "holds daily values (a date with no time), which are means over a "
-                  "day, not samples at an instant; download instantaneous values instead");
+      return fail(line_, std::string(DAILY_VALUES));
     }
     if (fault != IsoFault::None) {
       return fail(line_, "time " + std::string(trim_trailing(trim_leading(fields_[time_]))) + " " +

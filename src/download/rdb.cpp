@@ -113,23 +113,13 @@ class RdbReader final : public SampleReader {
                              std::to_string(header_line_) + " names " + std::to_string(needed_) +
                              " or more");
     }
-    if (site_) {
-      const std::string_view site = trim_trailing(trim_leading(fields_[*site_]));
-      if (site.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID)) {
-        return fail(line_, "site identifier " + std::string(site) + " is longer than " +
-                               std::to_string(syntax::LONGEST_SITE_ID) + " characters");
-      }
-      if (site.empty()) return fail(line_, "has no site identifier");
-      sample.site = site;
-    } else {
-      sample.site = choices_.site;
+    if (std::string fault = row_site(fields_, site_, choices_, sample.site); !fault.empty()) {
+      return fail(line_, std::move(fault));
     }
     IsoTime time;
     const IsoFault fault = read_iso_time(fields_[time_], time, dates_);
     if (fault == IsoFault::DateOnly) {
-      return fail(line_,
-                  "holds daily values (a date with no time), which are means over a "
-                  "day, not samples at an instant; download instantaneous values instead");
+      return fail(line_, std::string(DAILY_VALUES));
     }
     if (fault != IsoFault::None) {
       return fail(line_,

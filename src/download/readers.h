@@ -2,6 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "download/samples.h"
 
@@ -26,5 +30,21 @@ namespace teklind::download {
 
 // Whether a line is an RDB format row (5s 15s 20d 6s 14n 10s).
 [[nodiscard]] bool is_format_row(std::string_view line);
+
+// The column keys of a header row split into `fields`; a '#' before the
+// first name is not part of it.
+[[nodiscard]] std::vector<std::string> header_names(const std::vector<std::string_view>& fields);
+
+// The site of a data row split into `fields`: the field of `column`, or the
+// one site the user gave (`choices.site`) where there is no site column.
+// Empty where the site is fit, else what is wrong with it.
+[[nodiscard]] std::string row_site(const std::vector<std::string_view>& fields,
+                                   const std::optional<std::size_t>& column, const Choices& choices,
+                                   std::string_view& site);
+
+// What a row of daily values is told.
+inline constexpr std::string_view DAILY_VALUES =
+    "holds daily values (a date with no time), which are means over a day, not samples at an "
+    "instant; download instantaneous values instead";
 
 }  // namespace teklind::download

@@ -1,9 +1,12 @@
 #include "download/samples.h"
 
+#include <string>
 #include <vector>
 
+#include "download/columns.h"
 #include "download/readers.h"
 #include "text/fixedtext.h"
+#include "text/syntax.h"
 #include "timevol/char2tim.h"
 
 namespace teklind::download {
@@ -111,6 +114,35 @@ Form recognise(std::string_view head, std::string_view time_column) {
 std::unique_ptr<SampleReader> make_reader(Form form, LineReader& lines, const Choices& choices) {
   if (form == Form::rdb) return make_rdb_reader(lines, choices);
   return make_delimited_reader(lines, choices);
+}
+
+std::vector<std::string> header_names(const std::vector<std::string_view>& fields) {
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    std::string_view field = fields[k];
+    if (k == 0) {
+      field = trim_leading(field);
+      if (field.starts_with('#')) field.remove_prefix(1);
+    }
+    names.push_back(column_key(field));
+  }
+  return names;
+}
+
+std::string row_site(const std::vector<std::string_view>& fields,
+                     const std::optional<std::size_t>& column, const Choices& choices,
+                     std::string_view& site) {
+  if (!column) {
+    site = choices.site;
+    return {};
+  }
+  site = trim_trailing(trim_leading(fields[*column]));
+  if (site.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID)) {
+    return "site identifier " + std::string(site) + " is longer than " +
+           std::to_string(syntax::LONGEST_SITE_ID) + " characters";
+  }
+  if (site.empty()) return "has no site identifier";
+  return {};
 }
 
 }  // namespace teklind::download
