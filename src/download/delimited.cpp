@@ -10,6 +10,7 @@
 
 #include "download/columns.h"
 #include "download/fields.h"
+#include "download/quickrows.h"
 #include "download/readers.h"
 #include "text/fixedtext.h"
 #include "text/syntax.h"
@@ -60,6 +61,7 @@ class DelimitedReader final : public SampleReader {
   bool next(Sample& sample) override {
     std::string_view line;
     for (;;) {
+      if (quick_ && take_row_at_once(sample)) return true;
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (!splitter_)
           return fail(
@@ -112,6 +114,20 @@ class DelimitedReader final : public SampleReader {
     }
     needed_ = std::max(time_, site_.value_or(0)) + 1;
     wanted_ = std::max(needed_, flow_ + 1);
+    quick_.emplace(separator);
+    return true;
+  }
+
+  // A plain data row, read in one pass; false where it is left to the
+  // reading above.
+  bool take_row_at_once(Sample& sample) {
+    if (!quick_->find(lines_, needed_, wanted_, '#') ||
+        !quick_->site(site_, choices_.site, sample.site) || !quick_->time(time_, dates_, sample)) {
+      return false;
+    }
+    quick_->flow(flow_, sample);
+    sample.line = ++line_;
+    quick_->take(lines_, time_);
     return true;
   }
 
@@ -148,6 +164,7 @@ class DelimitedReader final : public SampleReader {
   LineReader& lines_;
   const Choices& choices_;
   std::optional<FieldSplitter> splitter_;  // made from the header row
+  std::optional<QuickRows> quick_;         // made with it, once the header row is read
   std::vector<std::string_view> fields_;
   std::int64_t line_ = 0;
   std::optional<std::size_t> site_;  // none: the site the user gave

@@ -8,6 +8,7 @@
 
 #include "download/columns.h"
 #include "download/fields.h"
+#include "download/quickrows.h"
 #include "download/readers.h"
 #include "download/zonecache.h"
 #include "text/fixedtext.h"
@@ -24,11 +25,12 @@ constexpr std::array<std::string_view, 1> ZONE_NAMES = {"tz_cd"};
 class RdbReader final : public SampleReader {
  public:
   RdbReader(LineReader& lines, const Choices& choices)
-      : lines_(lines), choices_(choices), splitter_('\t') {}
+      : lines_(lines), choices_(choices), splitter_('\t'), quick_('\t') {}
 
   bool next(Sample& sample) override {
     std::string_view line;
     for (;;) {
+      if (state_ == State::data && take_row_at_once(sample)) return true;
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (state_ == State::format)
           return fail(line_, "the header row has no format row after it");
@@ -104,6 +106,21 @@ class RdbReader final : public SampleReader {
     return true;
   }
 
+  // A plain data row, read in one pass; false where it is left to the
+  // reading above. A header row's first name never starts a data row here:
+  // an empty one would start every row, so then none is read here.
+  bool take_row_at_once(Sample& sample) {
+    if (first_name_.empty() || !quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
+        !quick_.site(site_, choices_.site, sample.site) || !quick_.time(time_, dates_, sample) ||
+        (zone_ && !quick_.zone(*zone_, zones_, sample))) {
+      return false;
+    }
+    quick_.flow(flow_, sample);
+    sample.line = ++line_;
+    quick_.take(lines_, time_);
+    return true;
+  }
+
   bool read_row(std::string_view line, Sample& sample) {
     if (!splitter_.split(line, wanted_, fields_)) return fail(line_, "a quote is not closed");
     // A row may end before its flow column: it has no flow, then.
@@ -146,6 +163,7 @@ class RdbReader final : public SampleReader {
   LineReader& lines_;
   const Choices& choices_;
   FieldSplitter splitter_;
+  QuickRows quick_;
   std::vector<std::string_view> fields_;
   State state_ = State::header;
   std::int64_t line_ = 0;

@@ -1,0 +1,140 @@
+// The route of nearly every data row of a download: the row found in the
+// line reader's buffer in one pass (RowScanner), its site and zone code
+// compared with the row before's, its time and flow read where they are
+// written as usual. Whatever is unusual about a row (a quote, a site or a
+// zone code that is not fit, a time that is refused) leaves it unread, for
+// the reader's full reading, which says what is wrong: so a row read here
+// gives the sample the full reading would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "download/columns.h"
+#include "download/fields.h"
+#include "download/samples.h"
+#include "download/zonecache.h"
+#include "files/linereader.h"
+#include "scan/flow_form.h"
+#include "text/fixedtext.h"
+#include "text/syntax.h"
+#include "timevol/isotime.h"
+
+namespace teklind::download {
+// Internal linkage, as the native scan's number reading it holds has.
+namespace {
+
+static_assert(LineReader::SLACK >= HeldField::LONGEST &&
+                  LineReader::SLACK >= 2 * 8 + scan::LONGEST_FORM,
+              "a field in the buffer is readable for as many bytes as a held one has, and "
+              "for the words a flow is read from");
+
+class QuickRows {
+ public:
+  explicit QuickRows(char separator) : row_(separator) {}
+
+  // Finds the next line and its first `wanted` fields; false for a line
+  // that is not plainly a data row: one that does not have the `needed`
+  // fields, a comment, or one whose first character is `header_initial`,
+  // the first of a header row's (which the full reading tells apart).
+  bool find(const LineReader& lines, std::size_t needed, std::size_t wanted, char header_initial) {
+    if (wanted > RowScanner::MOST_FIELDS || !row_.scan(lines, wanted)) return false;
+    const std::string_view line = row_.line();
+    return !line.empty() && line[0] != '#' && line[0] != header_initial && row_.fields() >= needed;
+  }
+
+  // The site of the row found: the field of `column`, or `given` where
+  // there is none. False for a site the full reading refuses.
+  bool site(const std::optional<std::size_t>& column, std::string_view given,
+            std::string_view& site) {
+    if (!column) {
+      site = given;
+      return true;
+    }
+    const std::string_view field = row_.field(*column);
+    if (!site_held_.same(field.data(), field.size())) {
+      const std::string_view trimmed = trim_trailing(trim_leading(field));
+      if (trimmed.empty() || trimmed.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID) ||
+          !site_held_.hold(field.data(), field.size())) {
+        site_held_.forget();
+        return false;
+      }
+      site_text_.assign(trimmed);
+    }
+    site = site_text_;
+    return true;
+  }
+
+  // The moment of the row found and the offset written with it; false for
+  // a time the full reading refuses.
+  bool time(std::size_t column, IsoDateMemo& dates, Sample& sample) {
+    IsoTime time;
+    if (read_iso_time(row_.field(column), time, dates) != IsoFault::None) return false;
+    sample.moment = time.moment;
+    sample.zone.reset();
+    if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
+    return true;
+  }
+
+  // The zone of the row's tz_cd code where its time has no offset; false
+  // for a code not known.
+  bool zone(std::size_t column, ZoneCache& zones, Sample& sample) {
+    const std::string_view field = row_.field(column);
+    if (!zone_held_.same(field.data(), field.size())) {
+      const std::optional<Zone>& zone = zones.of(trim_trailing(trim_leading(field)));
+      if (!zone || !zone_held_.hold(field.data(), field.size())) {
+        zone_held_.forget();
+        return false;
+      }
+      held_zone_ = *zone;
+    }
+    if (!sample.zone) sample.zone = held_zone_;
+    return true;
+  }
+
+  // The flow of the row found; a row that ends before its flow column has
+  // none. Read as the native scan reads its flows where it is a short
+  // decimal (of the form of the flow before, or found from one word),
+  // which gives the value read_flow() gives; read_flow() reads the rest.
+  void flow(std::size_t column, Sample& sample) {
+    if (column >= row_.fields()) {
+      sample.usable = false;
+      return;
+    }
+    const std::string_view field = row_.field(column);
+    const auto length = static_cast<int>(field.size());
+    sample.usable =
+        (length > 0 && (scan::same_form_decimal(field.data(), length, forms_, sample.flow) ||
+                        scan::short_decimal(field.data(), length, sample.flow, forms_))) ||
+        read_flow(field, sample.flow);
+  }
+
+  // Hands the row found out of the line reader, its time read from
+  // `time_column`. The fields before the time and its date are held for
+  // the next rows, which nearly always start alike.
+  void take(LineReader& lines, std::size_t time_column) {
+    if (!row_.holds_prefix()) {
+      const std::string_view time = row_.field(time_column);
+      const auto length =
+          static_cast<std::size_t>(time.data() - row_.line().data()) + ISO_DATE_WIDTH + 1;
+      if (time.size() > ISO_DATE_WIDTH + 1 && length <= RowScanner::LONGEST_PREFIX) {
+        row_.hold_prefix(length, time_column);
+      }
+    }
+    row_.take(lines);
+  }
+
+ private:
+  RowScanner row_;
+  HeldField site_held_;       // the site field as last written
+  std::string site_text_;     // that site, trimmed
+  HeldField zone_held_;       // the zone code field as last written
+  Zone held_zone_;            // that code's zone
+  scan::DecimalForms forms_;  // the forms of the flows read
+};
+
+}  // namespace
+}  // namespace teklind::download
