@@ -6,6 +6,7 @@
 // same lines and the same fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 // Comment lines and empty lines are left as they are.
 std::string with_first_field_quoted(const std::string& row, char separator) {
   if (row.starts_with('#') || row == "\n") return row;
-  const std::size_t end = row.find(separator);
+  const std::size_t end = std::min(row.find(separator), row.find_first_of("\r\n"));
   if (end == std::string::npos) return "\"" + row + "\"";
   return "\"" + row.substr(0, end) + "\"" + row.substr(end);
 }
