@@ -164,10 +164,8 @@ class HeldField {
   // LONGEST bytes whatever n is (a row in the line reader's buffer is).
   bool same(const char* p, std::size_t n) const {
     if (n != length_) return false;
-    const std::uint64_t low = eight_bytes_at(p) ^ words_[0];
-    const std::uint64_t high = eight_bytes_at(p + 8) ^ words_[1];
-    return (low & first_bytes_of_word(n)) == 0 &&
-           (n <= 8 || (high & first_bytes_of_word(n - 8)) == 0);
+    return (((eight_bytes_at(p) ^ words_[0]) & masks_[0]) |
+            ((eight_bytes_at(p + 8) ^ words_[1]) & masks_[1])) == 0;
   }
   // Holds the `n` bytes at p, readable as for same(); false where they are
   // too many to hold, and then nothing is held.
@@ -177,8 +175,10 @@ class HeldField {
       return false;
     }
     length_ = n;
-    words_[0] = eight_bytes_at(p) & first_bytes_of_word(n);
-    words_[1] = n > 8 ? eight_bytes_at(p + 8) & first_bytes_of_word(n - 8) : 0;
+    masks_[0] = first_bytes_of_word(n);
+    masks_[1] = n > 8 ? first_bytes_of_word(n - 8) : 0;
+    words_[0] = eight_bytes_at(p) & masks_[0];
+    words_[1] = eight_bytes_at(p + 8) & masks_[1];
     return true;
   }
   void forget() { length_ = NONE; }
@@ -187,6 +187,7 @@ class HeldField {
   static constexpr std::size_t NONE = LONGEST + 1;  // no length a field held has
   std::size_t length_ = NONE;
   std::uint64_t words_[2] = {};
+  std::uint64_t masks_[2] = {};  // the bytes of each word that are held
 };
 
 // One row of a download read straight from the line reader's buffer, in one
@@ -224,12 +225,22 @@ class RowScanner {
       if (p >= limit) return false;
       const std::uint64_t word = eight_bytes_at(p);
       std::uint64_t separators = zero_bytes(word ^ separators_);
-      const std::uint64_t feeds = zero_bytes(word ^ FEEDS);
-      const std::uint64_t quotes = zero_bytes(word ^ QUOTES);
       const auto at = static_cast<std::uint32_t>(p - begin);
+      // Line feeds and quotes are looked for together, among the bytes
+      // that are one of them or '*' or STX; most words have none of these.
+      std::uint64_t feeds = 0;
+      std::uint64_t quotes = 0;
+      if (any_zero_byte((word | FEED_OR_QUOTE_BITS) ^ FEED_OR_QUOTE)) {
+        feeds = zero_bytes(word ^ FEEDS);
+        quotes = zero_bytes(word ^ QUOTES);
+      }
       if ((feeds | quotes) == 0) {
-        for (; separators != 0; separators &= separators - 1) {
-          if (found < wanted) ends_[found++] = at + byte_index(separators);
+        // A word holds at most 8 separators: the ends recorded past the
+        // wanted ones stay inside ends_ and are never read.
+        if (found < wanted) {
+          for (; separators != 0; separators &= separators - 1) {
+            ends_[found++] = at + byte_index(separators);
+          }
         }
         continue;
       }
@@ -237,8 +248,10 @@ class RowScanner {
       if (feeds == 0) return false;
       const std::uint64_t before_feed = (feeds & (~feeds + 1)) - 1;
       if ((quotes & before_feed) != 0) return false;
-      for (separators &= before_feed; separators != 0; separators &= separators - 1) {
-        if (found < wanted) ends_[found++] = at + byte_index(separators);
+      if (found < wanted) {
+        for (separators &= before_feed; separators != 0; separators &= separators - 1) {
+          ends_[found++] = at + byte_index(separators);
+        }
       }
       const char* const feed = p + byte_index(feeds);
       // Past limit() the bytes mean nothing: that line feed is none.
@@ -249,8 +262,12 @@ class RowScanner {
       line_ = std::string_view(begin, length);
       next_ = feed + 1;
       // Fewer ends than wanted: the last field ends the line.
-      fields_ = found < wanted ? found + 1 : wanted;
-      if (found < wanted) ends_[found] = static_cast<std::uint32_t>(length);
+      if (found < wanted) {
+        ends_[found] = static_cast<std::uint32_t>(length);
+        fields_ = found + 1;
+      } else {
+        fields_ = wanted;
+      }
       return true;
     }
   }
@@ -262,7 +279,7 @@ class RowScanner {
   // start, as every place in the buffer is.
   std::string_view field(std::size_t k) const {
     const std::uint32_t start = k == 0 ? 0 : ends_[k - 1] + 1;
-    return line_.substr(start, ends_[k] - start);
+    return {line_.data() + start, ends_[k] - start};
   }
   // Hands the line found out of the line reader.
   void take(LineReader& lines) const { lines.advance_to(next_); }
@@ -291,10 +308,19 @@ class RowScanner {
   static constexpr std::uint64_t FEEDS = ONES * static_cast<unsigned char>('\n');
   static constexpr std::uint64_t QUOTES = ONES * static_cast<unsigned char>('"');
   static constexpr std::uint64_t LOW_SEVEN = ONES * 0x7F;
+  // '\n' (0x0A) and '"' (0x22) differ from 0x2A in bits of 0x28 alone: with
+  // those bits set, both are 0x2A, as are '*' (0x2A) and STX (0x02), and no
+  // other byte.
+  static constexpr std::uint64_t FEED_OR_QUOTE_BITS = ONES * 0x28;
+  static constexpr std::uint64_t FEED_OR_QUOTE = ONES * 0x2A;
+  static_assert(('\n' | 0x28) == 0x2A && ('"' | 0x28) == 0x2A);
   // The top bit of each byte of `x` that is zero, exactly (see FieldSplitter).
   static std::uint64_t zero_bytes(std::uint64_t x) {
     return ~(((x & LOW_SEVEN) + LOW_SEVEN) | x | LOW_SEVEN);
   }
+  // Whether any byte of `x` is zero: exact, though the bits it leaves in
+  // the bytes after a zero one are not (zero_bytes() tells where).
+  static bool any_zero_byte(std::uint64_t x) { return ((x - ONES) & ~x & ~LOW_SEVEN) != 0; }
   static std::uint32_t byte_index(std::uint64_t mask) {
     return static_cast<std::uint32_t>(std::countr_zero(mask)) / 8;
   }
@@ -318,7 +344,7 @@ class RowScanner {
   std::string_view line_;
   const char* next_ = nullptr;
   std::size_t fields_ = 0;
-  std::array<std::uint32_t, MOST_FIELDS> ends_{};
+  std::array<std::uint32_t, MOST_FIELDS + 8> ends_{};  // of each field, from the line's start
 };
 
 }  // namespace teklind::download
