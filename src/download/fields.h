@@ -236,10 +236,10 @@ class RowScanner {
       }
       if ((feeds | quotes) == 0) {
         // A word holds at most 8 separators: the ends recorded past the
-        // wanted ones stay inside ends_ and are never read.
+        // wanted ones stay inside starts_ and are never read.
         if (found < wanted) {
           for (; separators != 0; separators &= separators - 1) {
-            ends_[found++] = at + byte_index(separators);
+            starts_[++found] = at + byte_index(separators) + 1;
           }
         }
         continue;
@@ -250,7 +250,7 @@ class RowScanner {
       if ((quotes & before_feed) != 0) return false;
       if (found < wanted) {
         for (separators &= before_feed; separators != 0; separators &= separators - 1) {
-          ends_[found++] = at + byte_index(separators);
+          starts_[++found] = at + byte_index(separators) + 1;
         }
       }
       const char* const feed = p + byte_index(feeds);
@@ -263,7 +263,7 @@ class RowScanner {
       next_ = feed + 1;
       // Fewer ends than wanted: the last field ends the line.
       if (found < wanted) {
-        ends_[found] = static_cast<std::uint32_t>(length);
+        starts_[found + 1] = static_cast<std::uint32_t>(length) + 1;
         fields_ = found + 1;
       } else {
         fields_ = wanted;
@@ -278,8 +278,7 @@ class RowScanner {
   // Field k, below fields(); readable for HeldField::LONGEST bytes past its
   // start, as every place in the buffer is.
   std::string_view field(std::size_t k) const {
-    const std::uint32_t start = k == 0 ? 0 : ends_[k - 1] + 1;
-    return {line_.data() + start, ends_[k] - start};
+    return {line_.data() + starts_[k], starts_[k + 1] - 1 - starts_[k]};
   }
   // Hands the line found out of the line reader.
   void take(LineReader& lines) const { lines.advance_to(next_); }
@@ -344,7 +343,9 @@ class RowScanner {
   std::string_view line_;
   const char* next_ = nullptr;
   std::size_t fields_ = 0;
-  std::array<std::uint32_t, MOST_FIELDS + 8> ends_{};  // of each field, from the line's start
+  // Where each field starts, from the line's start, and where the one
+  // after the last found would: one past the end of each.
+  std::array<std::uint32_t, MOST_FIELDS + 9> starts_{};
 };
 
 }  // namespace teklind::download
