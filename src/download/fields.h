@@ -202,7 +202,8 @@ class RowScanner {
   static constexpr std::size_t MOST_FIELDS = 64;
 
   explicit RowScanner(char separator)
-      : separators_(0x0101010101010101 * static_cast<unsigned char>(separator)) {}
+      : separator_(separator),
+        separators_(0x0101010101010101 * static_cast<unsigned char>(separator)) {}
 
   // Finds the next line and the ends of its first `wanted` fields (at most
   // MOST_FIELDS); false, with nothing handed out, for a line to be read the
@@ -218,11 +219,20 @@ class RowScanner {
       // The ends of the prefix's fields are those recorded when it was held.
       found = prefix_fields_;
       p += prefix_length_;
+      // The field the prefix ends in (a time) mostly ends where it did: if
+      // a separator stands there, the field is taken to end there. Whoever
+      // reads that field refuses it if a separator, a quote or a line feed
+      // was in it after all, and the row is then read the other way.
+      if (begin[held_end_] == separator_ && found < wanted) {
+        starts_[++found] = held_end_ + 1;
+        p = begin + held_end_ + 1;
+      }
     } else {
       prefix_words_ = 0;
     }
     for (;; p += 8) {
       if (p >= limit) return false;
+      if (found >= wanted) return find_line_end(begin, p, limit, found, wanted);
       const std::uint64_t word = eight_bytes_at(p);
       std::uint64_t separators = zero_bytes(word ^ separators_);
       const auto at = static_cast<std::uint32_t>(p - begin);
@@ -253,22 +263,7 @@ class RowScanner {
           starts_[++found] = at + byte_index(separators) + 1;
         }
       }
-      const char* const feed = p + byte_index(feeds);
-      // Past limit() the bytes mean nothing: that line feed is none.
-      if (feed >= limit) return false;
-      std::size_t length = static_cast<std::size_t>(feed - begin);
-      if (length > 0 && feed[-1] == '\r') --length;
-      if (length > LineReader::MAX_KEEP) return false;
-      line_ = std::string_view(begin, length);
-      next_ = feed + 1;
-      // Fewer ends than wanted: the last field ends the line.
-      if (found < wanted) {
-        starts_[found + 1] = static_cast<std::uint32_t>(length) + 1;
-        fields_ = found + 1;
-      } else {
-        fields_ = wanted;
-      }
-      return true;
+      return end_line(begin, p + byte_index(feeds), limit, found, wanted);
     }
   }
 
@@ -293,6 +288,10 @@ class RowScanner {
   void hold_prefix(std::size_t length, std::size_t fields) {
     prefix_length_ = length;
     prefix_fields_ = fields;
+    // Where the field the prefix ends in ends, if it is readable from any
+    // row's start; else the prefix's end, where no separator stands.
+    const std::uint32_t end = starts_[fields + 1] - 1;
+    held_end_ = end < LONGEST_PREFIX + 32 ? end : static_cast<std::uint32_t>(length - 1);
     prefix_words_ = (length + 7) / 8;
     const char* const begin = line_.data();
     for (std::size_t k = 0; k < prefix_words_; ++k) {
@@ -324,6 +323,38 @@ class RowScanner {
     return static_cast<std::uint32_t>(std::countr_zero(mask)) / 8;
   }
 
+  // The wanted fields are found: only the line feed is looked for from p
+  // on, as the rest of the row is not read (a quote there changes nothing).
+  bool find_line_end(const char* begin, const char* p, const char* limit, std::size_t found,
+                     std::size_t wanted) {
+    for (;; p += 8) {
+      if (p >= limit) return false;
+      const std::uint64_t word = eight_bytes_at(p) ^ FEEDS;
+      if (any_zero_byte(word))
+        return end_line(begin, p + byte_index(zero_bytes(word)), limit, found, wanted);
+    }
+  }
+
+  // The row from `begin` ends at the line feed at `feed`.
+  bool end_line(const char* begin, const char* feed, const char* limit, std::size_t found,
+                std::size_t wanted) {
+    // Past limit() the bytes mean nothing: that line feed is none.
+    if (feed >= limit) return false;
+    std::size_t length = static_cast<std::size_t>(feed - begin);
+    if (length > 0 && feed[-1] == '\r') --length;
+    if (length > LineReader::MAX_KEEP) return false;
+    line_ = std::string_view(begin, length);
+    next_ = feed + 1;
+    // Fewer ends than wanted: the last field ends the line.
+    if (found < wanted) {
+      starts_[found + 1] = static_cast<std::uint32_t>(length) + 1;
+      fields_ = found + 1;
+    } else {
+      fields_ = wanted;
+    }
+    return true;
+  }
+
   // Whether the row at `begin` starts with the prefix held; readable for
   // LONGEST_PREFIX bytes, as any place before limit() is.
   bool same_prefix(const char* begin) const {
@@ -334,8 +365,10 @@ class RowScanner {
     return differ == 0;
   }
 
+  char separator_;
   std::uint64_t separators_;
   std::size_t prefix_words_ = 0;  // 0: no prefix held
+  std::uint32_t held_end_ = 0;    // where the field the prefix ends in ended
   std::size_t prefix_length_ = 0;
   std::size_t prefix_fields_ = 0;
   std::array<std::uint64_t, LONGEST_PREFIX / 8> prefix_{};

@@ -112,6 +112,7 @@ TEST(QuickRows, RdbRowsRefusedAsByTheFullReading) {
       "USGS\tA1\t2016-03-01 00:15\n",
       "USGS\tA1\n",
       "\t\t\t\n",
+      "USGS\tA1\t2016-03-01 00:15:00\tEST\t1\tP\nUSGS\tA1\t2016-03-01 00:16\t\t\t1\n",
   };
   for (const std::string& row : refused) {
     expect_both_readings_alike(Form::rdb, '\t', RDB_HEAD, {first, row});
@@ -127,6 +128,11 @@ TEST(QuickRows, DelimitedRowsReadAsTheFullReading) {
       "G1,2024-02-29T00:00:00-00:00,0.0,GOOD\n",
       "G1,2024-02-29T00:15:00.000-05:00,2,GOOD\n",
       "G1,2024-02-29T00:30:00Z,2,GOOD\n",
+      // Times shorter than the one before, with a separator or the next
+      // line where that one ended.
+      "G1,2024-02-29T00:35,5.5,x\n",
+      "G1,2024-02-29T00:36\n",
+      "abc,2024-02-29T00:37:00Z,1,GOOD\n",
       "G1,2024-02-29 00:45,2,GOOD\r\n",
       "G1,2024-02-29T01:00+0100,2\n",
       "G1,2024-02-29T01:15:00+14:00\n",
