@@ -61,7 +61,10 @@ class DelimitedReader final : public SampleReader {
   bool next(Sample& sample) override {
     std::string_view line;
     for (;;) {
-      if (quick_ && take_row_at_once(sample)) return true;
+      if (quick_) {
+        if (take_row_at_once(sample)) return true;
+        quick_->read_otherwise();
+      }
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (!splitter_)
           return fail(
@@ -122,7 +125,7 @@ class DelimitedReader final : public SampleReader {
   // reading above.
   bool take_row_at_once(Sample& sample) {
     if (!quick_->find(lines_, needed_, wanted_, '#') ||
-        !quick_->site(site_, choices_.site, sample.site) || !quick_->time(time_, dates_, sample)) {
+        !quick_->site(site_, choices_.site, sample) || !quick_->time(time_, dates_, sample)) {
       return false;
     }
     quick_->flow(flow_, sample);
@@ -132,6 +135,7 @@ class DelimitedReader final : public SampleReader {
   }
 
   bool read_row(std::string_view line, Sample& sample) {
+    sample.site_as_before = false;
     if (!splitter_->split(line, wanted_, fields_)) {
       return fail(line_, "a quote is not closed");
     }

@@ -294,12 +294,13 @@ class RowScanner {
     held_end_ = end < LONGEST_PREFIX + 32 ? end : static_cast<std::uint32_t>(length - 1);
     prefix_words_ = (length + 7) / 8;
     const char* const begin = line_.data();
-    for (std::size_t k = 0; k < prefix_words_; ++k) {
-      prefix_masks_[k] = first_bytes_of_word(length - 8 * k);
+    for (std::size_t k = 0; k < PREFIX_WORDS; ++k) {
+      prefix_masks_[k] = k < prefix_words_ ? first_bytes_of_word(length - 8 * k) : 0;
       prefix_[k] = eight_bytes_at(begin + 8 * k) & prefix_masks_[k];
     }
   }
-  static constexpr std::size_t LONGEST_PREFIX = 64;
+  // Enough for an agency code, a site, and a date before the time.
+  static constexpr std::size_t LONGEST_PREFIX = 32;
 
  private:
   static constexpr std::uint64_t ONES = 0x0101010101010101;
@@ -358,8 +359,10 @@ class RowScanner {
   // Whether the row at `begin` starts with the prefix held; readable for
   // LONGEST_PREFIX bytes, as any place before limit() is.
   bool same_prefix(const char* begin) const {
+    // Every word, held or not (an unheld one has no bytes in its mask): no
+    // branch on the prefix's length.
     std::uint64_t differ = 0;
-    for (std::size_t k = 0; k < prefix_words_; ++k) {
+    for (std::size_t k = 0; k < PREFIX_WORDS; ++k) {
       differ |= (eight_bytes_at(begin + 8 * k) & prefix_masks_[k]) ^ prefix_[k];
     }
     return differ == 0;
@@ -371,8 +374,9 @@ class RowScanner {
   std::uint32_t held_end_ = 0;    // where the field the prefix ends in ended
   std::size_t prefix_length_ = 0;
   std::size_t prefix_fields_ = 0;
-  std::array<std::uint64_t, LONGEST_PREFIX / 8> prefix_{};
-  std::array<std::uint64_t, LONGEST_PREFIX / 8> prefix_masks_{};
+  static constexpr std::size_t PREFIX_WORDS = LONGEST_PREFIX / 8;
+  std::array<std::uint64_t, PREFIX_WORDS> prefix_{};
+  std::array<std::uint64_t, PREFIX_WORDS> prefix_masks_{};
   std::string_view line_;
   const char* next_ = nullptr;
   std::size_t fields_ = 0;

@@ -48,14 +48,18 @@ class QuickRows {
 
   // The site of the row found: the field of `column`, or `given` where
   // there is none. False for a site the full reading refuses.
-  bool site(const std::optional<std::size_t>& column, std::string_view given,
-            std::string_view& site) {
+  bool site(const std::optional<std::size_t>& column, std::string_view given, Sample& sample) {
+    sample.site_as_before = false;
     if (!column) {
-      site = given;
+      sample.site = given;
       return true;
     }
     const std::string_view field = row_.field(*column);
-    if (!site_held_.same(field.data(), field.size())) {
+    // The site held is the last sample's where no row was read otherwise
+    // since (see read_otherwise).
+    if (site_held_.same(field.data(), field.size())) {
+      sample.site_as_before = true;
+    } else {
       const std::string_view trimmed = trim_trailing(trim_leading(field));
       if (trimmed.empty() || trimmed.size() > static_cast<std::size_t>(syntax::LONGEST_SITE_ID) ||
           !site_held_.hold(field.data(), field.size())) {
@@ -64,9 +68,13 @@ class QuickRows {
       }
       site_text_.assign(trimmed);
     }
-    site = site_text_;
+    sample.site = site_text_;
     return true;
   }
+
+  // Tells that a line was read the other way: the site held is then not
+  // known to be the last sample's.
+  void read_otherwise() { site_held_.forget(); }
 
   // The moment of the row found and the offset written with it; false for
   // a time the full reading refuses.

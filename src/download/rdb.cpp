@@ -31,6 +31,7 @@ class RdbReader final : public SampleReader {
     std::string_view line;
     for (;;) {
       if (state_ == State::data && take_row_at_once(sample)) return true;
+      quick_.read_otherwise();
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (state_ == State::format)
           return fail(line_, "the header row has no format row after it");
@@ -111,7 +112,7 @@ class RdbReader final : public SampleReader {
   // an empty one would start every row, so then none is read here.
   bool take_row_at_once(Sample& sample) {
     if (first_name_.empty() || !quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
-        !quick_.site(site_, choices_.site, sample.site) || !quick_.time(time_, dates_, sample) ||
+        !quick_.site(site_, choices_.site, sample) || !quick_.time(time_, dates_, sample) ||
         (zone_ && !quick_.zone(*zone_, zones_, sample))) {
       return false;
     }
@@ -122,6 +123,7 @@ class RdbReader final : public SampleReader {
   }
 
   bool read_row(std::string_view line, Sample& sample) {
+    sample.site_as_before = false;
     if (!splitter_.split(line, wanted_, fields_)) return fail(line_, "a quote is not closed");
     // A row may end before its flow column: it has no flow, then.
     if (fields_.size() < needed_) {

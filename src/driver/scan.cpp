@@ -111,8 +111,8 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     sample_seen_ = true;
     line_ = sample.line;
     // Rows of one site follow each other: a site written as on the row
-    // before is the group in hand.
-    if (sample.site != last_download_site_) {
+    // before is the group in hand. The reader mostly knows that already.
+    if (!sample.site_as_before && sample.site != last_download_site_) {
       char written[16] = {};
       const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
       identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
