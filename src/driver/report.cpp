@@ -356,19 +356,30 @@ class Chart {
     svg += estimates;
   }
 
-  // The samples marked x, as hollow circles not joined to the line: one
-  // a pixel, so that a run of them costs no more than a column's width.
+  // The samples marked x, as hollow circles not joined to the line: in
+  // each pixel column the lowest and the highest, so that a crowd of them
+  // costs no more than two circles a column and a spike among them stays.
   void excluded(std::string& svg) const {
-    std::string last;
+    if (excluded_shown_ == 0) return;
+    std::vector<double> lowest(PLOT_WIDTH + 1, std::numeric_limits<double>::infinity());
+    std::vector<double> highest(PLOT_WIDTH + 1, -std::numeric_limits<double>::infinity());
     for (std::int32_t k = 0; k < marks_.excluded_count; ++k) {
       const ExcludedSample& sample = marks_.excluded[k];
       const double t = time(sample);
       if (t < lo_ || t > hi_ || std::isnan(sample.flow)) continue;
-      const std::string at =
-          "cx=\"" + px(std::round(x(t))) + "\" cy=\"" + px(std::round(y(sample.flow))) + "\"";
-      if (at == last) continue;
-      last = at;
-      svg += "<circle class=\"excluded\" " + at + " r=\"3\"/>";
+      const auto c = static_cast<std::size_t>(
+          std::clamp((t - lo_) / (hi_ - lo_) * PLOT_WIDTH, 0.0, PLOT_WIDTH + 0.0));
+      lowest[c] = std::min(lowest[c], sample.flow);
+      highest[c] = std::max(highest[c], sample.flow);
+    }
+    for (std::size_t c = 0; c < lowest.size(); ++c) {
+      if (highest[c] < lowest[c]) continue;
+      const std::string cx =
+          "<circle class=\"excluded\" cx=\"" + std::to_string(LEFT + c) + "\" cy=\"";
+      const std::string low = px(std::round(y(lowest[c])));
+      const std::string high = px(std::round(y(highest[c])));
+      svg += cx + low + "\" r=\"3\"/>";
+      if (high != low) svg += cx + high + "\" r=\"3\"/>";
     }
   }
 
