@@ -58,7 +58,8 @@ namespace {
 
 class DelimitedReader final : public SampleReader {
  public:
-  DelimitedReader(LineReader& lines, const Choices& choices) : lines_(lines), choices_(choices) {}
+  DelimitedReader(LineReader& lines, const Choices& choices)
+      : lines_(lines), choices_(choices), report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
     std::string_view line;
@@ -114,7 +115,7 @@ class DelimitedReader final : public SampleReader {
       site_ = site.column;
     }
     qualifier_.reset();
-    if (choices_.qualifiers) {
+    if (choices_.report_marks) {
       for (const std::string_view usual : QUALIFIER_NAMES) {
         const auto code = std::find(names.begin(), names.end(), usual);
         if (code == names.end()) continue;
@@ -153,8 +154,10 @@ class DelimitedReader final : public SampleReader {
     sample.zone.reset();
     if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
     sample.usable = flow_ < fields_.size() && read_flow(fields_[flow_], sample.flow);
-    if (!sample.usable) sample.no_flow = flow_ < fields_.size() ? fields_[flow_] : "";
-    if (qualifier_) sample.qualifier = *qualifier_ < fields_.size() ? fields_[*qualifier_] : "";
+    if (report_marks_) [[unlikely]] {
+      if (!sample.usable) sample.no_flow = flow_ < fields_.size() ? fields_[flow_] : "";
+      if (qualifier_) sample.qualifier = *qualifier_ < fields_.size() ? fields_[*qualifier_] : "";
+    }
     sample.line = line_;
     return true;
   }
@@ -168,6 +171,7 @@ class DelimitedReader final : public SampleReader {
   std::size_t time_ = 0;
   std::size_t flow_ = 0;
   std::optional<std::size_t> qualifier_;  // asked for and found
+  const bool report_marks_;               // Choices::report_marks, at hand for each row
   IsoDateMemo dates_;
   std::size_t needed_ = 0;  // fields a row must have
   std::size_t wanted_ = 0;  // fields a row is split into

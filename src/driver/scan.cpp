@@ -90,10 +90,18 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   }
 
   bool scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
+    // Two loops, so that a run without a report pays nothing for marks.
     download::Sample sample;
-    while (reader.next(sample)) {
-      if (!zone && sample.zone) zone = standard_time(*sample.zone);
-      take_downloaded(sample, zone);
+    if (settled_ != nullptr) {
+      while (reader.next(sample)) {
+        if (!zone && sample.zone) zone = standard_time(*sample.zone);
+        take_downloaded<true>(sample, zone);
+      }
+    } else {
+      while (reader.next(sample)) {
+        if (!zone && sample.zone) zone = standard_time(*sample.zone);
+        take_downloaded<false>(sample, zone);
+      }
     }
     if (const std::optional<download::Fault>& fault = reader.fault()) {
       line_ = fault->line;
@@ -118,7 +126,9 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   }
 
   // A sample of a download, to the same group rules as a plain line; its
-  // moment moved onto the run's clock.
+  // moment moved onto the run's clock. `marking`: the marks a report draws
+  // are kept too.
+  template <bool marking>
   void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
     sample_seen_ = true;
     line_ = sample.line;
@@ -132,7 +142,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     }
     if (group_.site == scan::NO_SITE) return;
     if (!sample.usable) {
-      if (settled_ != nullptr) keep_no_flow(sample, zone);
+      if constexpr (marking) keep_no_flow(sample, zone);
       return;
     }
     if (group_.count == MAXSAMP) {
@@ -146,7 +156,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.days[c] = moment.day;
     group_.seconds[c] = moment.seconds;
     group_.flows[c] = sample.flow;
-    if (settled_ != nullptr) {
+    if constexpr (marking) {
       keep_qualifier(c, sample.qualifier);
       marks_.excluded_last = false;
     }

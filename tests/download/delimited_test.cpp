@@ -75,7 +75,7 @@ TEST(DelimitedReader, QualifierColumnsUnderTheUsualNames) {
       {"id,date,value,flag\nA,2023-11-16T12:00,1\n", true, {"|"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read_codes(Form::delimited, c.file, {.qualifiers = c.asked}), c.codes) << c.file;
+    EXPECT_EQ(read_codes(Form::delimited, c.file, {.report_marks = c.asked}), c.codes) << c.file;
   }
 }
 
