@@ -230,9 +230,13 @@ class Chart {
         ++no_flow_shown_;
         continue;
       }
+      // One whose flow would stretch the axis past the doubles is left out.
+      const double low = std::min(low_, sample.flow);
+      const double high = std::max(high_, sample.flow);
+      if (!std::isfinite(high - low)) continue;
       ++excluded_shown_;
-      low_ = std::min(low_, sample.flow);
-      high_ = std::max(high_, sample.flow);
+      low_ = low;
+      high_ = high;
     }
     if (marks_.qualifiers != nullptr) {
       for (std::int32_t i = first_; i <= last_ && !coded_; ++i) coded_ = marks_.qualifiers[i] != 0;
@@ -366,7 +370,9 @@ class Chart {
     for (std::int32_t k = 0; k < marks_.excluded_count; ++k) {
       const ExcludedSample& sample = marks_.excluded[k];
       const double t = time(sample);
-      if (t < lo_ || t > hi_ || std::isnan(sample.flow)) continue;
+      if (t < lo_ || t > hi_ || std::isnan(sample.flow) || sample.flow < low_ ||
+          sample.flow > high_)
+        continue;
       const auto c = static_cast<std::size_t>(
           std::clamp((t - lo_) / (hi_ - lo_) * PLOT_WIDTH, 0.0, PLOT_WIDTH + 0.0));
       lowest[c] = std::min(lowest[c], sample.flow);
