@@ -248,6 +248,12 @@ TEST(AgencyFiles, EachBadInputIsOneLineAndKeepsTheVolumeFile) {
        {},
        "teklind: dates.txt: line 1, item 2 '2016-11-06T00:00:00.5': has a fraction of a second, "
        "which the samples cannot hold\n"},
+      // 05:30 UTC on the first day of 10000 is past the years a date field holds.
+      {header + "USGS\t01646500\t2016-11-06 00:00\tEST\t1\n",
+       "01646500 2016-11-06T00:00 9999-12-31T23:30-06:00\n",
+       {},
+       "teklind: dates.txt: line 1, item 3 '9999-12-31T23:30-06:00': falls outside the years "
+       "0000 to 9999 on the run's clock\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun bad = run(c.flows, c.dates, c.more);
