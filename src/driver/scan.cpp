@@ -146,8 +146,11 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       return;
     }
     if (group_.count == MAXSAMP) {
-      compose_message({" Too many samples for site ", group_site().trimmed(),
-                       ". Increase MAXSAMP and re-compile program."});
+      // A download's user cannot change the program, only the download.
+      compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": site ",
+                       group_site().trimmed(), " has more than ", std::to_string(MAXSAMP),
+                       " usable samples, more than a run holds for one site; download a shorter "
+                       "period (at 15-minute steps, 100000 samples span about 2.8 years)."});
       error_end();
     }
     Moment moment = sample.moment;
