@@ -51,9 +51,6 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
         settled_(settled),
         watch_(watch) {
     if (kernel_ && !scan::runs_here(*kernel_)) REPORT_CALL_ERROR("scan_site_sample_file");
-    // The kernels check the lines marked x and drop them: a report, which
-    // draws them, has every line read the plain way.
-    if (settled_ != nullptr) kernel_.reset();
     // Which requests name each site, in dates-file order: looked up once per
     // site group, so that files of many small groups cost no more per line.
     for (std::size_t j = 0; j < table_.requests.size(); ++j) {
@@ -80,6 +77,9 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.closed_capacity = static_cast<std::int32_t>(closed_.size());
     group_.rules = this;
     group_.known = &known_;
+    // The kernels check the lines marked x and drop them: a report, which
+    // draws them, has them read the plain way.
+    group_.marked_lines_plain = settled_ != nullptr;
   }
 
   // Each returns whether the file held a sample line at all.
@@ -180,6 +180,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   // An excluded sample of the group in hand, kept where a chart of its
   // site shows it and the group keeps fewer than EXCLUDED_KEPT.
   void keep_excluded(std::int32_t day, std::int32_t seconds, double flow, std::uint8_t code) {
+    marks_for_group();
     const Site& site = *site_order_[static_cast<std::size_t>(group_.site)];
     const std::int64_t t = std::int64_t{day} * 86400 + seconds;
     const bool joined = marks_.excluded_last;
@@ -196,6 +197,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   // The qualifier code of usable sample `c` of the group in hand. A group
   // that has met no code yet holds none: its table is filled once it does.
   void keep_qualifier(std::size_t c, std::string_view qualifier) {
+    marks_for_group();
     const std::uint8_t code = code_of(qualifier);
     if (!marks_.coded) {
       if (code == 0) return;
@@ -204,6 +206,17 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       marks_.coded = true;
     }
     marks_.qualifiers[c] = code;
+  }
+
+  // The marks kept are those of the group in hand, the one from the line
+  // they were kept for: the kernel starts groups without the rules.
+  void marks_for_group() {
+    if (marks_.start_line == group_.start_line) return;
+    marks_.start_line = group_.start_line;
+    marks_.excluded.clear();
+    marks_.excluded_last = false;
+    marks_.not_kept = 0;
+    marks_.coded = false;
   }
 
   // The number of a code in the run's table of codes, added where new:
@@ -351,10 +364,6 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.start_line = line_;
     group_.first = 0;
     group_.count = 0;
-    marks_.excluded.clear();
-    marks_.excluded_last = false;
-    marks_.not_kept = 0;
-    marks_.coded = false;
   }
   const SiteId& group_site() const {
     return site_order_[static_cast<std::size_t>(group_.site)]->site;
@@ -433,10 +442,10 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     ++site.groups;
     site.last_start = start_line;
     const auto from = static_cast<std::size_t>(first);
-    // Only the plain reading, which starts each group at the start of the
-    // table, keeps marks.
+    // Marks are kept by the plain reading, which sees the lines marked x
+    // apart from the kernel's, and of the group in hand alone.
     GroupMarks marks;
-    if (settled_ != nullptr) {
+    if (settled_ != nullptr && marks_.start_line == start_line) {
       marks = GroupMarks{marks_.excluded.data(), static_cast<std::int32_t>(marks_.excluded.size()),
                          marks_.not_kept, marks_.coded ? marks_.qualifiers.get() + from : nullptr,
                          &marks_.codes};
@@ -529,6 +538,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   // (see GroupMarks): kept only where a report is asked for.
   struct Marks {
     std::vector<ExcludedSample> excluded;
+    std::int64_t start_line = 0;  // of the group they are kept for; 0: none yet
     std::int64_t not_kept = 0;
     bool excluded_last = false;                  // the group's last row was an excluded sample kept
     std::unique_ptr<std::uint8_t[]> qualifiers;  // MAXSAMP, made at the first code

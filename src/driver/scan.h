@@ -84,9 +84,9 @@ class GroupWatch {
 // other line the plain way; without a kernel every line is read the plain
 // way, line by line: the reading the kernels are held against. All give the
 // same results, messages, warnings and line numbers. `settled`, when given,
-// is told of every request's group as its volume is settled; every line is
-// then read the plain way, since the kernels drop the lines marked x that
-// the report draws. Returns whether
+// is told of every request's group as its volume is settled; the lines
+// marked x, which the kernels would drop, are then read the plain way and
+// kept for it. Returns whether
 // the file held a sample line at all: one that is not blank.
 bool scan_site_sample_file(std::int32_t slot, const FileName& name, double factor,
                            RequestTable& table, SampleTable& samples,

@@ -416,7 +416,7 @@ TEST(Report, ExcludedSamplesAndSupersededGroups) {
   std::string flows =
       "A 01/01/2000 00:00:00 1\nA 01/01/2000 01:00:00 2\nA 01/01/2000 02:00:00 50 x\n"
       "A 01/01/2000 03:00:00 3\nB 01/01/2000 00:00:00 1\nB 01/01/2000 05:00:00 1\n"
-      "A 01/01/2000 00:00:00 7\nA 01/01/2000 05:00:00 7\n"
+      "A 01/01/2000 00:00:00 7\nA 01/01/2000 02:30:00 40 x\nA 01/01/2000 05:00:00 7\n"
       "C 01/01/2000 00:00:00 1\n";
   // 5000 lines marked x in C's window, 4096 of which are kept, and three
   // far outside it, which are not counted.
@@ -447,7 +447,9 @@ TEST(Report, ExcludedSamplesAndSupersededGroups) {
   const std::string& page = with_report.files.at("r.html");
 
   // A's first group: its one sample marked x, apart from the line, with
-  // its legend; superseded by the group from line 7.
+  // its legend; superseded by the group from line 7, which has one of its
+  // own. The lines marked x are read the plain way and the others by the
+  // kernel, which closes groups itself: each group has its own marks.
   const std::string first = figure(page, "1-1");
   EXPECT_EQ(count(first, "<circle class=\"excluded\" cx="), 1u) << first;
   EXPECT_NE(first.find("excluded (marked x), not integrated"), std::string::npos);
@@ -455,8 +457,12 @@ TEST(Report, ExcludedSamplesAndSupersededGroups) {
   EXPECT_NE(first.find("<span class=\"superseded\" hidden>"), std::string::npos);
   const std::string last = figure(page, "1-7");
   EXPECT_NE(last.find("It replaces the chart of the group from line 1 above"), std::string::npos);
-  EXPECT_EQ(count(last, "class=\"excluded\""), 0u);
-  EXPECT_EQ(count(last, "class=\"legend\""), 0u);
+  EXPECT_EQ(count(last, "<circle class=\"excluded\" cx="), 1u) << last;
+  // B's group, between A's two, has none of their marks.
+  const std::string between = figure(page, "2-5");
+  ASSERT_NE(between, "");
+  EXPECT_EQ(count(between, "class=\"excluded\""), 0u) << between;
+  EXPECT_EQ(count(between, "class=\"legend\""), 0u);
   EXPECT_NE(page.find("figure[data-request=\"1\"]:not(#chart-1-7) .superseded{display:inline}"),
             std::string::npos);
   EXPECT_EQ(page.find("figure[data-request=\"2\"]"), std::string::npos);
@@ -466,7 +472,7 @@ TEST(Report, ExcludedSamplesAndSupersededGroups) {
 
   // C: 5000 marked x near its window, 4096 kept and the rest said; drawn
   // two a pixel column at most.
-  const std::string crowded = figure(page, "3-9");
+  const std::string crowded = figure(page, "3-10");
   EXPECT_NE(crowded.find("The group has 904 more excluded samples near its requests than a chart "
                          "keeps (4096); they are not drawn"),
             std::string::npos)
