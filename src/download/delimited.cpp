@@ -22,6 +22,9 @@ namespace {
 // The usual spellings, compared in any case.
 constexpr std::array<std::string_view, 4> TIME_NAMES = {"datetime", "timestamp", "date", "time"};
 constexpr std::array<std::string_view, 4> SITE_NAMES = {"site_no", "id", "site", "station"};
+// Columns of qualifier codes as agencies name them; none is required.
+constexpr std::array<std::string_view, 7> QUALIFIER_NAMES = {
+    "qualifiers", "qualifier", "grade", "flag", "flags", "quality", "approval"};
 
 }  // namespace
 
@@ -56,7 +59,8 @@ namespace {
 
 class DelimitedReader final : public SampleReader {
  public:
-  DelimitedReader(LineReader& lines, const Choices& choices) : lines_(lines), choices_(choices) {}
+  DelimitedReader(LineReader& lines, const Choices& choices)
+      : lines_(lines), choices_(choices), report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
     std::string_view line;
@@ -115,8 +119,17 @@ class DelimitedReader final : public SampleReader {
       if (!site.column) return fail(line_, site.problem + ", or give the site with --site");
       site_ = site.column;
     }
+    qualifier_.reset();
+    if (choices_.report_marks) {
+      for (const std::string_view usual : QUALIFIER_NAMES) {
+        const auto code = std::find(names.begin(), names.end(), usual);
+        if (code == names.end()) continue;
+        qualifier_ = static_cast<std::size_t>(code - names.begin());
+        break;
+      }
+    }
     needed_ = std::max(time_, site_.value_or(0)) + 1;
-    wanted_ = std::max(needed_, flow_ + 1);
+    wanted_ = std::max({needed_, flow_ + 1, qualifier_.value_or(0) + 1});
     quick_.emplace(separator);
     return true;
   }
@@ -129,6 +142,8 @@ class DelimitedReader final : public SampleReader {
       return false;
     }
     quick_->flow(flow_, sample);
+    if (report_marks_) [[unlikely]]
+      quick_->marks(flow_, qualifier_, sample);
     sample.line = ++line_;
     quick_->take(lines_, time_);
     return true;
@@ -161,6 +176,10 @@ class DelimitedReader final : public SampleReader {
     sample.zone.reset();
     if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
     sample.usable = flow_ < fields_.size() && read_flow(fields_[flow_], sample.flow);
+    if (report_marks_) [[unlikely]] {
+      if (!sample.usable) sample.no_flow = flow_ < fields_.size() ? fields_[flow_] : "";
+      if (qualifier_) sample.qualifier = *qualifier_ < fields_.size() ? fields_[*qualifier_] : "";
+    }
     sample.line = line_;
     return true;
   }
@@ -174,6 +193,8 @@ class DelimitedReader final : public SampleReader {
   std::optional<std::size_t> site_;  // none: the site the user gave
   std::size_t time_ = 0;
   std::size_t flow_ = 0;
+  std::optional<std::size_t> qualifier_;  // asked for and found
+  const bool report_marks_;               // Choices::report_marks, at hand for each row
   IsoDateMemo dates_;
   std::size_t needed_ = 0;  // fields a row must have
   std::size_t wanted_ = 0;  // fields a row is split into

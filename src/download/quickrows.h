@@ -120,6 +120,13 @@ class QuickRows {
         read_flow(field, sample.flow);
   }
 
+  // What a report draws of the row found: its qualifier code where there
+  // is a qualifier column, and the flow field of a row with no flow.
+  void marks(std::size_t flow, const std::optional<std::size_t>& qualifier, Sample& sample) const {
+    if (!sample.usable) sample.no_flow = flow < row_.fields() ? row_.field(flow) : "";
+    if (qualifier) sample.qualifier = *qualifier < row_.fields() ? row_.field(*qualifier) : "";
+  }
+
   // Hands the row found out of the line reader, its time read from
   // `time_column`. The fields before the time and its date are held for
   // the next rows, which nearly always start alike.

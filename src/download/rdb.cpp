@@ -1,6 +1,7 @@
 // USGS RDB: '#' comment lines, a header row of tab-separated column names,
 // a format row (5s 15s 20d 6s 14n 10s), then data rows. A download of
 // several sites has a block of these for each, with its own columns.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,7 +26,11 @@ constexpr std::array<std::string_view, 1> ZONE_NAMES = {"tz_cd"};
 class RdbReader final : public SampleReader {
  public:
   RdbReader(LineReader& lines, const Choices& choices)
-      : lines_(lines), choices_(choices), splitter_('\t'), quick_('\t') {}
+      : lines_(lines),
+        choices_(choices),
+        splitter_('\t'),
+        quick_('\t'),
+        report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
     std::string_view line;
@@ -102,8 +107,14 @@ class RdbReader final : public SampleReader {
     time_ = *time.column;
     flow_ = *flow.column;
     zone_ = zone.column;
+    // A flow column's qualifier codes are in the column of its name and _cd.
+    qualifier_.reset();
+    if (choices_.report_marks) {
+      const auto code = std::find(names.begin(), names.end(), names[flow_] + "_cd");
+      if (code != names.end()) qualifier_ = static_cast<std::size_t>(code - names.begin());
+    }
     needed_ = std::max({time_, site_.value_or(0), zone_.value_or(0)}) + 1;
-    wanted_ = std::max(needed_, flow_ + 1);
+    wanted_ = std::max({needed_, flow_ + 1, qualifier_.value_or(0) + 1});
     return true;
   }
 
@@ -117,6 +128,8 @@ class RdbReader final : public SampleReader {
       return false;
     }
     quick_.flow(flow_, sample);
+    if (report_marks_) [[unlikely]]
+      quick_.marks(flow_, qualifier_, sample);
     sample.line = ++line_;
     quick_.take(lines_, time_);
     return true;
@@ -158,6 +171,10 @@ class RdbReader final : public SampleReader {
       if (!sample.zone) sample.zone = zone;
     }
     sample.usable = flow_ < fields_.size() && read_flow(fields_[flow_], sample.flow);
+    if (report_marks_) [[unlikely]] {
+      if (!sample.usable) sample.no_flow = flow_ < fields_.size() ? fields_[flow_] : "";
+      if (qualifier_) sample.qualifier = *qualifier_ < fields_.size() ? fields_[*qualifier_] : "";
+    }
     sample.line = line_;
     return true;
   }
@@ -166,6 +183,8 @@ class RdbReader final : public SampleReader {
   const Choices& choices_;
   FieldSplitter splitter_;
   QuickRows quick_;
+  std::optional<std::size_t> qualifier_;  // asked for and found
+  const bool report_marks_;               // Choices::report_marks, at hand for each row
   std::vector<std::string_view> fields_;
   State state_ = State::header;
   std::int64_t line_ = 0;

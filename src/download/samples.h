@@ -30,6 +30,10 @@ struct Choices {
   std::string time_column;
   std::string site_column;
   std::string site;  // the site of every row of a file with no site column
+  // Whether the marks a report draws are wanted: a row's qualifier code and
+  // what a row without a flow held. Only then is the qualifier column split
+  // off each row.
+  bool report_marks = false;
 };
 
 // One sample as the file has it: the moment as written, and the zone it was
@@ -44,6 +48,12 @@ struct Sample {
   double flow = 0;
   bool usable = false;  // false: no flow, a no-data code or a missing-value flow
   std::int64_t line = 0;
+  // Where Choices::report_marks asks for them, both valid until the next
+  // sample is asked for: the row's qualifier code (P, A, e, A:e ...) where
+  // the file has a qualifier column, else empty; and, for a row that is not
+  // usable, its flow field as written (Ice, Eqp, or empty).
+  std::string_view qualifier;
+  std::string_view no_flow;
 };
 
 // What stops a reading: the line and what is wrong there, worded to follow

@@ -173,7 +173,13 @@ class DatesFileReader {
     }
     std::string date_text;
     std::string time_text;
-    iso_texts(moment, date_text, time_text);
+    if (!iso_texts(moment, date_text, time_text)) {
+      // Only an offset can carry a request out of the years a volume file's
+      // date field holds: from 0000-01-01 or into 10000.
+      const std::string reason = "falls outside the years 0000 to 9999 on the run's clock";
+      fail(" Incorrect date or time on line ", "",
+           item_fault(name_.view(), line_, first_item, written, reason), written + " " + reason);
+    }
     date_shown = date_text;
     time_shown = time_text;
     return moment;

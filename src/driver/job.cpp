@@ -180,6 +180,8 @@ void Job::run(const Answers& answers) {
     sampled = scan_site_sample_file(answers.site_slot, answers.site_name, answers.factor, requests_,
                                     samples_, scan::chosen_kernel(), settled);
   } else {
+    // Qualifier codes and no-data codes are read only for the report.
+    site.choices.report_marks = report.has_value();
     const auto samples_read = download::make_reader(site.form, reader, site.choices);
     // A file whose first lines carry no zone takes the first sample's.
     sampled = scan_downloaded_samples(*samples_read, answers.site_name, answers.factor, requests_,

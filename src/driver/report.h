@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/scan.h"
@@ -40,7 +41,8 @@ class Report final : public SettledGroups {
   // One chart, for request `number` of `table` on its site's group that
   // starts at `start_line`, from the group's samples in file order.
   void settled(const RequestTable& table, std::size_t number, std::int64_t start_line,
-               const SampleColumns& samples) override;
+               const SampleColumns& samples, const GroupMarks& marks) override;
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> shown(const Request& request) const override;
 
   // The table of results and the end of the page; the report is then
   // complete and put in place.
@@ -54,6 +56,9 @@ class Report final : public SettledGroups {
   // The start line of the group each request was last charted from, 0
   // where none was: the table links to that chart, the one that counts.
   std::vector<std::int64_t> charted_;
+  // How many charts each request has: more than one where its site is in
+  // more than one group of the file, and all but the last are superseded.
+  std::vector<std::int64_t> charts_;
 };
 
 }  // namespace teklind

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -61,7 +62,13 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       }
       place->second.site = table_.requests[j].site;
       place->second.requests.push_back(j);
+      if (settled_ != nullptr) {
+        const auto [first, last] = settled_->shown(table_.requests[j]);
+        place->second.shown_first = std::min(place->second.shown_first, first);
+        place->second.shown_last = std::max(place->second.shown_last, last);
+      }
     }
+    if (settled_ != nullptr) marks_.excluded.reserve(GroupMarks::EXCLUDED_KEPT);
     group_.days = samples.days.get();
     group_.seconds = samples.seconds.get();
     group_.flows = samples.flows.get();
@@ -70,6 +77,9 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.closed_capacity = static_cast<std::int32_t>(closed_.size());
     group_.rules = this;
     group_.known = &known_;
+    // The kernels check the lines marked x and drop them: a report, which
+    // draws them, has them read the plain way.
+    group_.marked_lines_plain = settled_ != nullptr;
   }
 
   // Each returns whether the file held a sample line at all.
@@ -80,10 +90,18 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   }
 
   bool scan_download(download::SampleReader& reader, std::optional<Zone>& zone) {
+    // Two loops, so that a run without a report pays nothing for marks.
     download::Sample sample;
-    while (reader.next(sample)) {
-      if (!zone && sample.zone) zone = standard_time(*sample.zone);
-      take_downloaded(sample, zone);
+    if (settled_ != nullptr) {
+      while (reader.next(sample)) {
+        if (!zone && sample.zone) zone = standard_time(*sample.zone);
+        take_downloaded<true>(sample, zone);
+      }
+    } else {
+      while (reader.next(sample)) {
+        if (!zone && sample.zone) zone = standard_time(*sample.zone);
+        take_downloaded<false>(sample, zone);
+      }
     }
     if (const std::optional<download::Fault>& fault = reader.fault()) {
       line_ = fault->line;
@@ -100,13 +118,17 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     close_group();
     for (Site* site : site_order_) {
       if (site->single_pending)
-        integrate(*site, 1, &site->single_day, &site->single_seconds, &site->single_flow);
+        integrate(*site, 1, &site->single_day, &site->single_seconds, &site->single_flow,
+                  GroupMarks{nullptr, 0, 0, site->single_code != 0 ? &site->single_code : nullptr,
+                             &marks_.codes});
     }
     closing_warnings();
   }
 
   // A sample of a download, to the same group rules as a plain line; its
-  // moment moved onto the run's clock.
+  // moment moved onto the run's clock. `marking`: the marks a report draws
+  // are kept too.
+  template <bool marking>
   void take_downloaded(const download::Sample& sample, const std::optional<Zone>& zone) {
     sample_seen_ = true;
     line_ = sample.line;
@@ -118,10 +140,17 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
       last_download_site_.assign(sample.site);
     }
-    if (group_.site == scan::NO_SITE || !sample.usable) return;
+    if (group_.site == scan::NO_SITE) return;
+    if (!sample.usable) {
+      if constexpr (marking) keep_no_flow(sample, zone);
+      return;
+    }
     if (group_.count == MAXSAMP) {
-      compose_message({" Too many samples for site ", group_site().trimmed(),
-                       ". Increase MAXSAMP and re-compile program."});
+      // A download's user cannot change the program, only the download.
+      compose_message({" Line ", line_text(), " of site sample file ", name_.trimmed(), ": site ",
+                       group_site().trimmed(), " has more than ", std::to_string(MAXSAMP),
+                       " usable samples, more than a run holds for one site; download a shorter "
+                       "period (at 15-minute steps, 100000 samples span about 2.8 years)."});
       error_end();
     }
     Moment moment = sample.moment;
@@ -133,8 +162,86 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     group_.days[c] = moment.day;
     group_.seconds[c] = moment.seconds;
     group_.flows[c] = sample.flow;
+    if constexpr (marking) {
+      keep_qualifier(c, sample.qualifier);
+      marks_.excluded_last = false;
+    }
     warn_if_back_in_time(c);
     ++group_.count;
+  }
+
+  // A download's row without a flow, kept for the report as a mark on the
+  // time axis with what its flow field held.
+  [[gnu::noinline]] void keep_no_flow(const download::Sample& sample,
+                                      const std::optional<Zone>& zone) {
+    Moment moment = sample.moment;
+    if (zone && sample.zone) moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    keep_excluded(moment.day, moment.seconds, std::numeric_limits<double>::quiet_NaN(),
+                  code_of(sample.no_flow));
+  }
+
+  // An excluded sample of the group in hand, kept where a chart of its
+  // site shows it and the group keeps fewer than EXCLUDED_KEPT.
+  void keep_excluded(std::int32_t day, std::int32_t seconds, double flow, std::uint8_t code) {
+    marks_for_group();
+    const Site& site = *site_order_[static_cast<std::size_t>(group_.site)];
+    const std::int64_t t = std::int64_t{day} * 86400 + seconds;
+    const bool joined = marks_.excluded_last;
+    marks_.excluded_last = false;
+    if (t < site.shown_first || t > site.shown_last) return;
+    if (marks_.excluded.size() == GroupMarks::EXCLUDED_KEPT) {
+      ++marks_.not_kept;
+      return;
+    }
+    marks_.excluded.push_back({day, seconds, flow, code, joined});
+    marks_.excluded_last = true;
+  }
+
+  // The qualifier code of usable sample `c` of the group in hand. A group
+  // that has met no code yet holds none: its table is filled once it does.
+  void keep_qualifier(std::size_t c, std::string_view qualifier) {
+    marks_for_group();
+    const std::uint8_t code = code_of(qualifier);
+    if (!marks_.coded) {
+      if (code == 0) return;
+      if (!marks_.qualifiers) marks_.qualifiers.reset(new std::uint8_t[MAXSAMP]);
+      std::fill(marks_.qualifiers.get(), marks_.qualifiers.get() + c, std::uint8_t{0});
+      marks_.coded = true;
+    }
+    marks_.qualifiers[c] = code;
+  }
+
+  // The marks kept are those of the group in hand, the one from the line
+  // they were kept for: the kernel starts groups without the rules.
+  void marks_for_group() {
+    if (marks_.start_line == group_.start_line) return;
+    marks_.start_line = group_.start_line;
+    marks_.excluded.clear();
+    marks_.excluded_last = false;
+    marks_.not_kept = 0;
+    marks_.coded = false;
+  }
+
+  // The number of a code in the run's table of codes, added where new:
+  // blanks and quotes around it taken off, at most 16 characters kept.
+  std::uint8_t code_of(std::string_view text) {
+    text = trim_trailing(trim_leading(text));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+      text = trim_trailing(trim_leading(text.substr(1, text.size() - 2)));
+    }
+    if (text.empty()) return 0;
+    text = text.substr(0, 16);
+    std::vector<std::string>& codes = marks_.codes;
+    if (codes[marks_.last_code] == text) return marks_.last_code;
+    std::size_t k = 1;
+    while (k < codes.size() && codes[k] != text) ++k;
+    if (k == codes.size()) {
+      if (codes.size() == 255) codes.emplace_back("other");
+      if (codes.size() == 256) return 255;
+      codes.emplace_back(text);
+    }
+    marks_.last_code = static_cast<std::uint8_t>(k);
+    return marks_.last_code;
   }
 
   // A site named by requests, and the groups of it seen so far.
@@ -150,6 +257,11 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     std::int32_t single_day = 0;
     std::int32_t single_seconds = 0;
     double single_flow = 0;
+    std::uint8_t single_code = 0;
+    // From the first moment a chart of its requests shows to the last, in
+    // seconds from day 0: where a report is asked for.
+    std::int64_t shown_first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t shown_last = std::numeric_limits<std::int64_t>::min();
   };
 
   void kernel_read(const char*, const scan::Reading&, std::int64_t) override { settle(); }
@@ -296,7 +408,11 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       show_sample_fault(fault, line_, name_.view());
       plain_end();
     }
-    if (item_count == 5) return;
+    if (item_count == 5) {
+      if (settled_ != nullptr) keep_excluded(group_.days[c], group_.seconds[c], group_.flows[c], 0);
+      return;
+    }
+    if (settled_ != nullptr) marks_.excluded_last = false;
     warn_if_back_in_time(c);
     ++group_.count;
   }
@@ -333,18 +449,27 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     ++site.groups;
     site.last_start = start_line;
     const auto from = static_cast<std::size_t>(first);
+    // Marks are kept by the plain reading, which sees the lines marked x
+    // apart from the kernel's, and of the group in hand alone.
+    GroupMarks marks;
+    if (settled_ != nullptr && marks_.start_line == start_line) {
+      marks = GroupMarks{marks_.excluded.data(), static_cast<std::int32_t>(marks_.excluded.size()),
+                         marks_.not_kept, marks_.coded ? marks_.qualifiers.get() + from : nullptr,
+                         &marks_.codes};
+    }
     // A group of one sample cannot fail to integrate, so its results may
     // wait until no later group of its site replaces them: files of
     // interleaved sites then cost one integration per request, not one a
-    // line.
-    site.single_pending = count == 1;
+    // line. One with excluded samples for a report to draw is settled now.
+    site.single_pending = count == 1 && marks.excluded_count == 0 && marks.excluded_not_kept == 0;
     if (site.single_pending) {
       site.single_day = group_.days[from];
       site.single_seconds = group_.seconds[from];
       site.single_flow = group_.flows[from];
+      site.single_code = marks.qualifiers != nullptr ? marks.qualifiers[0] : 0;
       return;
     }
-    integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from);
+    integrate(site, count, group_.days + from, group_.seconds + from, group_.flows + from, marks);
   }
 
   // Shows the watch a group about to be closed.
@@ -356,7 +481,8 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   }
 
   [[gnu::noinline]] void integrate(const Site& site, std::int32_t count, const std::int32_t* days,
-                                   const std::int32_t* seconds, const double* flows) {
+                                   const std::int32_t* seconds, const double* flows,
+                                   const GroupMarks& marks) {
     const SampleColumns columns{count, days, seconds, flows,
                                 samples_in_time_order(count, days, seconds)};
     for (const std::size_t j : site.requests) {
@@ -376,7 +502,7 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
         fault_end(detail, detail + "; a site's sample lines, " + sample_line_form() +
                               ", must go forward in time");
       }
-      if (settled_ != nullptr) settled_->settled(table_, j, site.last_start, columns);
+      if (settled_ != nullptr) settled_->settled(table_, j, site.last_start, columns, marks);
     }
   }
 
@@ -414,6 +540,19 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
   GroupWatch* watch_;
   std::unordered_map<std::string, Site> sites_;
   std::vector<Site*> site_order_;  // in the order the dates file first names them
+
+  // What a report is shown of the group in hand beyond its usable samples
+  // (see GroupMarks): kept only where a report is asked for.
+  struct Marks {
+    std::vector<ExcludedSample> excluded;
+    std::int64_t start_line = 0;  // of the group they are kept for; 0: none yet
+    std::int64_t not_kept = 0;
+    bool excluded_last = false;                  // the group's last row was an excluded sample kept
+    std::unique_ptr<std::uint8_t[]> qualifiers;  // MAXSAMP, made at the first code
+    bool coded = false;                          // the group has met a code
+    std::vector<std::string> codes{""};
+    std::uint8_t last_code = 0;
+  } marks_;
 
   scan::Group group_;                // the group in hand and the sample table
   scan::WrittenText group_written_;  // the identifier as written on the group's last line

@@ -459,7 +459,8 @@ bool GroupReader<Ops>::take_sample(const ItemPlaces& layout, int feed, bool& by_
   bool excluded = false;
   if (!layout.four_items) {
     // The mark x, alone as the fifth item.
-    if (layout.bad_fifth || (p_[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK) {
+    if (layout.bad_fifth || (p_[layout.mark_column] | 0x20) != syntax::EXCLUSION_MARK ||
+        group_.marked_lines_plain) {
       return false;
     }
     excluded = true;

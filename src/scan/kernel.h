@@ -101,6 +101,9 @@ struct Group {
   std::int32_t closed_count = 0;
   std::int32_t closed_capacity = 0;
   GroupRules* rules = nullptr;  // none: stop at a line of another identifier
+  // Lines marked x are left to the plain reading, which keeps them for a
+  // report, rather than checked and dropped.
+  bool marked_lines_plain = false;
   KnownSites* known = nullptr;  // none: no identifier is known
 };
 

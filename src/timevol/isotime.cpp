@@ -6,6 +6,7 @@
 
 #include "text/fixedtext.h"
 #include "text/syntax.h"
+#include "timevol/dat2iso.h"
 #include "timevol/numdays.h"
 
 namespace teklind {
@@ -119,11 +120,6 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
 constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
 constexpr std::size_t HMS_WIDTH = 8;  // hh:mm:ss
 constexpr std::size_t HM_WIDTH = 5;   // hh:mm
-
-void put_two_digits(std::string& text, std::int32_t value) {
-  text += static_cast<char>('0' + value / 10);
-  text += static_cast<char>('0' + value % 10);
-}
 
 }  // namespace
 
@@ -260,31 +256,14 @@ Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to) {
   return moment.plus_seconds(std::int64_t{shift}).value_or(moment);
 }
 
-void iso_texts(Moment moment, std::string& date, std::string& time) {
-  // Days to the civil date, after H. Hinnant's civil_from_days: eras of
-  // 400 years from 1 March 0000, in which leap days fall at the ends of years.
-  const std::int64_t z = std::int64_t{moment.day} + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;                                       // [0, 146096]
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
-  const std::int64_t mp = (5 * doy + 2) / 153;                                     // [0, 11]
-  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  // Years beyond four digits are not ISO dates; they are written whole.
-  date = y >= 0 && y <= 9999 ? std::string(4 - std::to_string(y).size(), '0') + std::to_string(y)
-                             : std::to_string(y);
-  date += '-';
-  put_two_digits(date, static_cast<std::int32_t>(m));
-  date += '-';
-  put_two_digits(date, static_cast<std::int32_t>(d));
-  time.clear();
-  put_two_digits(time, moment.seconds / 3600);
-  time += ':';
-  put_two_digits(time, moment.seconds / 60 % 60);
-  time += ':';
-  put_two_digits(time, moment.seconds % 60);
+bool iso_texts(Moment moment, std::string& date, std::string& time) {
+  // Written as the CSV volume file writes it, so that both files give a
+  // moment the same date, in this program's calendar.
+  const std::string text = iso_moment_text(moment.day, moment.seconds);
+  const std::size_t t = text.find('T');
+  date = text.substr(0, t);
+  time = text.substr(t + 1);
+  return date.size() == ISO_DATE_WIDTH;
 }
 
 }  // namespace teklind

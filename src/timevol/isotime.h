@@ -163,7 +163,9 @@ inline constexpr std::size_t ISO_DATE_WIDTH = 10;
 // minutes east: the day rolls over either way.
 [[nodiscard]] Moment convert_moment(Moment moment, std::int32_t from, std::int32_t to);
 
-// The moment as yyyy-mm-dd and hh:mm:ss, for the volume file.
-void iso_texts(Moment moment, std::string& date, std::string& time);
+// The moment as yyyy-mm-dd and hh:mm:ss, for the volume file. False where
+// its year is outside 0000 to 9999, which a date of that form cannot hold;
+// the date is then written with the year's sign and all its digits.
+[[nodiscard]] bool iso_texts(Moment moment, std::string& date, std::string& time);
 
 }  // namespace teklind

@@ -52,6 +52,33 @@ TEST(DelimitedReader, SeparatorsQuotesOffsetsAndNoDataRows) {
   }
 }
 
+// A qualifier column under one of the usual names gives each row its code;
+// none where the file
+// has no such column or where the codes are not asked for.
+TEST(DelimitedReader, QualifierColumnsUnderTheUsualNames) {
+  struct Case {
+    std::string file;
+    bool asked;
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {"site,datetime,value,qualifiers\nA,2023-11-16T12:00,1,\"P,e\"\nA,2023-11-16T12:15,Ice,P\n",
+       true,
+       {"P,e|", "P|Ice"}},
+      {"Timestamp;Value;Grade;Site\n2023-11-16T12:00;1;50;A\n2023-11-16T12:15;;-1;A\n",
+       true,
+       {"50|", "-1|"}},
+      {"id\tdate\tvalue\tFLAG\nA\t2023-11-16 12:00\t1\tE\n", true, {"E|"}},
+      {"id,date,value,note\nA,2023-11-16T12:00,1,E\n", true, {"|"}},
+      {"id,date,value,flag\nA,2023-11-16T12:00,1,E\n", false, {"|"}},
+      // A row that ends before its qualifier column has none.
+      {"id,date,value,flag\nA,2023-11-16T12:00,1\n", true, {"|"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_codes(Form::delimited, c.file, {.report_marks = c.asked}), c.codes) << c.file;
+  }
+}
+
 TEST(DelimitedReader, TimesWithoutOffsetsAreTakenAsWritten) {
   const ReadAll all = read_all(
       Form::delimited, "site,datetime,value\nA,2023-11-16 00:00,1\nA,2023-11-16T23:59:59Z,2\n");

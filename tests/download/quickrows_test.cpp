@@ -37,6 +37,10 @@ void expect_both_readings_alike(Form form, char separator, const std::string& he
   const ReadAll full = read_all(form, quoted, choices);
   EXPECT_EQ(fault_text(once), fault_text(full)) << plain;
   EXPECT_EQ(once.samples, full.samples) << plain;
+  // And the marks a report draws: qualifier codes and no-data codes.
+  Choices marked = choices;
+  marked.report_marks = true;
+  EXPECT_EQ(read_codes(form, plain, marked), read_codes(form, quoted, marked)) << plain;
 }
 
 const std::string RDB_HEAD =
@@ -49,33 +53,24 @@ const std::string RDB_HEAD =
 // in every form and none, zone codes written in other ways, sites with
 // blanks around them, rows ending early, CR LF, long rows.
 const std::vector<std::string> RDB_ROWS = {
-    "USGS\tA1\t2016-02-28 23:45\tEST\t1.5\tP\n",
-    "USGS\tA1\t2016-02-29 00:00\tEST\t2.25\tP\n",
-    "USGS\tA1\t2016-02-29 00:15\tEST\t2.50\tP\n",
-    "USGS\tA1\t2016-02-29 23:59\tEST\t-0.5\tP\n",
+    "USGS\tA1\t2016-02-28 23:45\tEST\t1.5\tP\n", "USGS\tA1\t2016-02-29 00:00\tEST\t2.25\tP\n",
+    "USGS\tA1\t2016-02-29 00:15\tEST\t2.50\tP\n", "USGS\tA1\t2016-02-29 23:59\tEST\t-0.5\tP\n",
     "USGS\tA1\t2016-03-01 00:00:30\tEST\t12345678.9\tP\n",
     "USGS\tA1\t2016-03-01T00:01:00-05:00\tEST\t5.\tP\n",
     "USGS\tA1\t2016-03-01T00:02:00.000Z\tEST\t.5\tP\n",
     "USGS\tA1\t2016-03-01T00:03:00.000+05:30\tEST\t007\tP\n",
-    "USGS\tA1\t2016-03-01T00:04:00+0530\tEST\t1e3\tP\n",
-    "USGS\tA1\t2016-03-01 00:05\tedt\t+2\tP\n",
-    "USGS\tA1\t2016-03-01 00:06\t EST \t 3.25 \tP\n",
-    "USGS\t A1 \t2016-03-01 00:07\tEST\tIce\tP\n",
-    "USGS\tA1\t2016-03-01 00:08\tEST\t***\t\n",
-    "USGS\tA1\t2016-03-01 00:09\tEST\t\tP\n",
-    "USGS\tA1\t2016-03-01 00:10\tEST\n",
-    "USGS\tA1\t2016-03-01 00:11\tEST\t4.75\r\n",
+    "USGS\tA1\t2016-03-01T00:04:00+0530\tEST\t1e3\tP\n", "USGS\tA1\t2016-03-01 00:05\tedt\t+2\tP\n",
+    "USGS\tA1\t2016-03-01 00:06\t EST \t 3.25 \tP\n", "USGS\t A1 \t2016-03-01 00:07\tEST\tIce\tP\n",
+    "USGS\tA1\t2016-03-01 00:08\tEST\t***\t\n", "USGS\tA1\t2016-03-01 00:09\tEST\t\tP\n",
+    "USGS\tA1\t2016-03-01 00:10\tEST\n", "USGS\tA1\t2016-03-01 00:11\tEST\t4.75\r\n",
     "USGS\tA1\t2016-03-01 00:12\tEST\t1.2345678901234567\tP\n",
-    "USGS\tA1\t2016-03-01 00:13\tEST\t-\tP\n",
-    "USGS\tA1\t2016-03-01 00:14\tEST\t.\tP\n",
+    "USGS\tA1\t2016-03-01 00:13\tEST\t-\tP\n", "USGS\tA1\t2016-03-01 00:14\tEST\t.\tP\n",
     "USGS\tA1\t2016-03-01 00:15\tEST\t9.5\t" + std::string(3900, 'q') + "\n",
-    "USGS\tA1\t2016-03-01 00:16\tEST\t9.5\t" + std::string(5000, 'q') + "\n",
-    "USGS\tA12\t2016-03-01 00:17\tEST\t8\tP\n",
-    "USGS\tA1\t2016-03-01 00:18\tUTC\t8\tP\n",
-    "USGS\tA1\t2016-03-01 00:19\tEST\t8\tP\t\"a quote past the fields read\n",
-    "\n",
-    "# the next site\n",
-    "USGS\tB2\t2015-12-31 23:59:59\tAKST\t1\tP\n",
+    // Cut where the reader keeps no more, past the fields read.
+    "USGS\tA1\t2016-03-01 00:16\tEST\t9.5\tP\t" + std::string(5000, 'q') + "\n",
+    "USGS\tA12\t2016-03-01 00:17\tEST\t8\tP\n", "USGS\tA1\t2016-03-01 00:18\tUTC\t8\tP\n",
+    "USGS\tA1\t2016-03-01 00:19\tEST\t8\tP\t\"a quote past the fields read\n", "\n",
+    "# the next site\n", "USGS\tB2\t2015-12-31 23:59:59\tAKST\t1\tP\n",
     "USGS\tB2\t2016-01-01 00:00\tAKST\t1.000\tP\n",
     "USGS\tB2\t2016-01-01 00:00\tAKST\t1.000\tP",  // no line end at the end of the file
 };

@@ -43,6 +43,23 @@ TEST(RdbReader, BlocksZonesAndNoDataRows) {
   EXPECT_EQ(all.samples, expected);
 }
 
+// The qualifier codes are those of the flow column's _cd column, and a row
+// without a flow says what it held, only where asked for; a flow column
+// with no _cd column beside it gives no codes.
+TEST(RdbReader, QualifierCodesOfTheFlowColumn) {
+  const std::vector<std::string> asked = {"P|", "P|Ice", "|", "P|***", "A e|", "P|"};
+  EXPECT_EQ(read_codes(Form::rdb, TWO_SITES, {.report_marks = true}), asked);
+  const std::vector<std::string> not_asked = {"|", "|", "|", "|", "|", "|"};
+  EXPECT_EQ(read_codes(Form::rdb, TWO_SITES, {}), not_asked);
+  // A stage column with no _cd column beside it.
+  const std::string block =
+      "site_no\tdatetime\ttz_cd\t5_00060\t5_00060_cd\t6_00065\n5s\t20d\t6s\t14n\t10s\t14n\n"
+      "X\t2016-11-06 00:00\tMST\t1\tA:e\t2\n";
+  EXPECT_EQ(read_codes(Form::rdb, block, {.report_marks = true}), std::vector<std::string>{"A:e|"});
+  EXPECT_EQ(read_codes(Form::rdb, block, {.flow_column = "00065", .report_marks = true}),
+            std::vector<std::string>{"|"});
+}
+
 TEST(RdbReader, ParameterCodeChoosesTheColumnOfEveryBlock) {
   std::string file = TWO_SITES;
   // The first block gets a stage column too.

@@ -39,6 +39,21 @@ inline ReadAll read_all(Form form, const std::string& text, const Choices& choic
   return all;
 }
 
+// Each sample's qualifier code and, for a row without a flow, what its flow
+// field held, joined by '|'.
+inline std::vector<std::string> read_codes(Form form, const std::string& text,
+                                           const Choices& choices) {
+  const auto lines = LineReader::from_text(text, "test file");
+  const auto reader = make_reader(form, *lines, choices);
+  std::vector<std::string> codes;
+  Sample sample;
+  while (reader->next(sample)) {
+    codes.push_back(std::string(sample.qualifier) + "|" +
+                    (sample.usable ? "" : std::string(sample.no_flow)));
+  }
+  return codes;
+}
+
 // The fault's line and its words, or "" where the reading came to its end.
 inline std::string fault_text(const ReadAll& all) {
   if (!all.fault) return "";

@@ -3,6 +3,7 @@
 // time in each form, ISO requests, the run's zone, and the faults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -210,7 +211,21 @@ TEST(AgencyFiles, EachBadInputIsOneLineAndKeepsTheVolumeFile) {
     std::vector<std::string> more;
     std::string err;
   };
+  // One site, a sample a second from 1 November 2016, one past what a run holds.
+  std::string long_download = "site_no,dateTime,value\n";
+  for (int second = 0; second <= 100000; ++second) {
+    char row[64];
+    std::snprintf(row, sizeof row, "01646500,2016-11-%02dT%02d:%02d:%02dZ,1\n", 1 + second / 86400,
+                  second / 3600 % 24, second / 60 % 60, second % 60);
+    long_download += row;
+  }
   const Case cases[] = {
+      {long_download,
+       dates,
+       {},
+       "teklind: Line 100002 of site sample file flows.txt: site 01646500 has more than 100000 "
+       "usable samples, more than a run holds for one site; download a shorter period (at "
+       "15-minute steps, 100000 samples span about 2.8 years).\n"},
       {"agency_cd\tsite_no\tdatetime\t01_00060\t02_00060\n5s\t15s\t20d\t14n\t14n\n",
        dates,
        {},
@@ -248,6 +263,12 @@ TEST(AgencyFiles, EachBadInputIsOneLineAndKeepsTheVolumeFile) {
        {},
        "teklind: dates.txt: line 1, item 2 '2016-11-06T00:00:00.5': has a fraction of a second, "
        "which the samples cannot hold\n"},
+      // 05:30 UTC on the first day of 10000 is past the years a date field holds.
+      {header + "USGS\t01646500\t2016-11-06 00:00\tEST\t1\n",
+       "01646500 2016-11-06T00:00 9999-12-31T23:30-06:00\n",
+       {},
+       "teklind: dates.txt: line 1, item 3 '9999-12-31T23:30-06:00': falls outside the years "
+       "0000 to 9999 on the run's clock\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun bad = run(c.flows, c.dates, c.more);

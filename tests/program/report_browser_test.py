@@ -4,10 +4,13 @@ run and a generated run of 1000 requests. Checks that the browser reports no
 console errors, that the page asks for nothing outside itself, that each
 request with a volume has one chart, that the results table says what the
 volume file says, and that the shaded area lies between the two moments
-marked, all read from the browser's DOM.
+marked, all read from the browser's DOM; and, on files that have them,
+that samples marked x, rows without a flow, qualifier codes and charts of
+superseded groups are drawn as such.
 
 usage: report_browser_test.py TEKLIND EXAMPLES_DIR
 Exits 77 (skipped) where no browser is installed."""
+import json
 import os
 import random
 import re
@@ -15,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from datetime import datetime, timedelta
 from html.parser import HTMLParser
 
@@ -56,7 +60,7 @@ class Page(HTMLParser):
         if tag == "tbody":
             self.in_body = True
         elif tag == "figure":
-            self.figure = {"moments": {}, "area": []}
+            self.figure = {"moments": {}, "area": [], "marks": [], "text": ""}
             self.figures[a["id"]] = self.figure
         elif tag == "svg":
             self.in_svg = True
@@ -64,6 +68,9 @@ class Page(HTMLParser):
             self.svg_titles += 1
         elif tag == "desc" and self.in_svg:
             self.svg_descs += 1
+        elif self.figure is not None and tag in ("circle", "g") and a.get("class") in (
+                "excluded", "estimated", "band", "nodata"):
+            self.figure["marks"].append((a["class"], a.get("data-code"), a.get("cx")))
         elif tag == "line" and "moment" in a.get("class", ""):
             self.figure["moments"][a["data-moment"]] = float(a["x1"])
         elif tag == "path" and a.get("class") == "area":
@@ -94,6 +101,8 @@ class Page(HTMLParser):
     def handle_data(self, data):
         if self.cell is not None:
             self.cell += data
+        if self.figure is not None:
+            self.figure["text"] += data + " "
 
 
 
@@ -115,6 +124,72 @@ def open_in_browser(path, work):
     console = [line for line in run.stderr.splitlines() if "CONSOLE" in line]
     assert not console, console
     return run.stdout
+
+
+def evaluate_in_browser(path, expressions, work):
+    """The values of JavaScript expressions on the page once loaded, asked of
+    the browser over its debugging pipe (file descriptors 3 and 4)."""
+    to_browser_r, to_browser_w = os.pipe()
+    from_browser_r, from_browser_w = os.pipe()
+    def pipes():
+        # Copied away first: a pipe may already be on 3 or 4, and dup2 onto
+        # itself would leave it closed at exec.
+        reading, writing = os.dup(to_browser_r), os.dup(from_browser_w)
+        os.dup2(reading, 3)
+        os.dup2(writing, 4)
+    proc = subprocess.Popen(
+        [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + tempfile.mkdtemp(dir=work), "--remote-debugging-pipe",
+         "file://" + path],
+        preexec_fn=pipes, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(to_browser_r)
+    os.close(from_browser_w)
+    buffered = b""
+    count = 0
+    def call(method, session=None, **params):
+        nonlocal buffered, count
+        count += 1
+        message = {"id": count, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(to_browser_w, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in buffered:
+                chunk = os.read(from_browser_r, 65536)
+                assert chunk, "the browser closed its pipe"
+                buffered += chunk
+            text, buffered = buffered.split(b"\0", 1)
+            reply = json.loads(text)
+            if reply.get("id") == count:
+                assert "error" not in reply, reply
+                return reply["result"]
+    try:
+        for _ in range(100):
+            pages = [t for t in call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+            if pages:
+                break
+            time.sleep(0.1)
+        session = call("Target.attachToTarget", targetId=pages[0]["targetId"],
+                       flatten=True)["sessionId"]
+        for _ in range(300):
+            state = call("Runtime.evaluate", session, returnByValue=True,
+                         expression="document.URL.startsWith('file:') && document.readyState")
+            if state["result"].get("value") == "complete":
+                break
+            time.sleep(0.1)
+        values = []
+        for expression in expressions:
+            result = call("Runtime.evaluate", session, expression=expression,
+                          returnByValue=True)
+            assert "exceptionDetails" not in result, result
+            values.append(result["result"].get("value"))
+        return values
+    finally:
+        proc.kill()
+        proc.wait()
+        os.close(to_browser_w)
+        os.close(from_browser_r)
 
 
 def check(work, name, expect_charts):
@@ -150,9 +225,9 @@ def check(work, name, expect_charts):
     return size, len(page.figures)
 
 
-def run_teklind(work):
+def run_teklind(work, flows="flows.txt"):
     subprocess.run([teklind, "-u", "s", "-d", "dates.txt", "-o", "volumes.txt",
-                    "--report", "report.html", "flows.txt"],
+                    "--report", "report.html", flows],
                    cwd=work, check=True, stderr=subprocess.DEVNULL)
 
 
@@ -193,3 +268,70 @@ with tempfile.TemporaryDirectory() as work:
         shutil.copytree(work, os.environ["TEKLIND_KEEP_RUN"], dirs_exist_ok=True)
     size, figures = check(work, "1000 requests", 700)
     assert size < figures * 120_000, size
+
+
+def marks_of(page, figure_id, kind):
+    return [m for m in page.figures[figure_id]["marks"] if m[0] == kind]
+
+
+with tempfile.TemporaryDirectory() as work:
+    # Samples marked x, a spike among them, and a site in two groups, of
+    # which the second counts.
+    with open(os.path.join(work, "settings.fig"), "w") as f:
+        f.write("date = dd/mm/yyyy\n")
+    with open(os.path.join(work, "flows.txt"), "w") as f:
+        for q in range(48):
+            mark = " x" if 20 <= q < 24 else ""
+            flow = 90 if q == 22 else 5 + q % 4
+            f.write(f"X01 {at(q * 900)} {flow}{mark}\n")
+        f.write(f"X02 {at(0)} 1\nX02 {at(47 * 900)} 1\n")
+        f.write(f"X01 {at(0)} 3\nX01 {at(47 * 900)} 3\n")
+    with open(os.path.join(work, "dates.txt"), "w") as f:
+        f.write(f"X01 {at(3600)} {at(10 * 3600)}\nX02 {at(3600)} {at(10 * 3600)}\n")
+    run_teklind(work)
+    check(work, "marked x and superseded", 2)
+    page = parse(open_in_browser(os.path.join(work, "report.html"), work))
+    first, counts = "chart-1-1", "chart-1-51"
+    excluded = marks_of(page, first, "excluded")
+    assert 4 <= len(excluded) <= 8, excluded  # the lowest and highest of each column
+    assert "excluded (marked x), not integrated" in page.figures[first]["text"]
+    # The note of the superseded chart shown, naming the group that counts;
+    # that of the chart that counts not: as the browser styles them.
+    shown, note, hidden = evaluate_in_browser(os.path.join(work, "report.html"), [
+        f"getComputedStyle(document.querySelector('#{first} .superseded')).display",
+        f"getComputedStyle(document.querySelector('#{first} .superseded'), '::after').content",
+        f"getComputedStyle(document.querySelector('#{counts} .superseded')).display"], work)
+    assert (shown, hidden) == ("inline", "none"), (shown, hidden)
+    assert "the group from line 51" in note, note
+    assert "replaces the chart of the group from line 1" in page.figures[counts]["text"]
+    assert not marks_of(page, counts, "excluded")
+    assert page.links[0] == counts, page.links
+
+with tempfile.TemporaryDirectory() as work:
+    # A download with qualifier codes, estimated samples and rows of the
+    # no-data codes.
+    with open(os.path.join(work, "settings.fig"), "w") as f:
+        f.write("date = dd/mm/yyyy\n")
+    with open(os.path.join(work, "flows.rdb"), "w") as f:
+        f.write("# a download\nagency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\t01_00060_cd\n"
+                "5s\t15s\t20d\t6s\t14n\t10s\n")
+        for q in range(4 * 48):
+            t = datetime(2016, 5, 9) + timedelta(minutes=15 * q)
+            code = "A" if q < 60 else "A:e" if q < 80 else "P"
+            flow = "Ice" if 120 <= q < 130 else "Eqp" if q == 150 else f"{5 + q % 9}.5"
+            f.write(f"USGS\t09512500\t{t:%Y-%m-%d %H:%M}\tMST\t{flow}\t{code}\n")
+    with open(os.path.join(work, "dates.txt"), "w") as f:
+        f.write("09512500 2016-05-09 06:00 2016-05-10 18:00\n")
+    run_teklind(work, "flows.rdb")
+    check(work, "qualifier codes and rows without flow", 1)
+    page = parse(open_in_browser(os.path.join(work, "report.html"), work))
+    chart = page.links[0]
+    bands = [code for _, code, _ in marks_of(page, chart, "band")]
+    assert bands == ["A", "A:e", "P"], bands
+    assert marks_of(page, chart, "estimated")
+    nodata = [code for _, code, _ in marks_of(page, chart, "nodata")]
+    assert nodata == ["Ice", "Eqp"], nodata
+    text = page.figures[chart]["text"]
+    for words in ("A approved", "A:e approved, estimated", "P provisional", "no flow"):
+        assert words in text, (words, text)
+    print("marks: excluded, superseded, qualifier bands and rows without flow drawn")

@@ -395,5 +395,139 @@ TEST(Report, ChartsOfGroupsAtTheEdges) {
   EXPECT_NE(page.find(">-0230-03-13<"), std::string::npos);  // a tick of the long window
 }
 
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The figure of the chart with id `id`, or "" where there is none.
+std::string figure(const std::string& page, const std::string& id) {
+  const std::size_t start = page.find("<figure id=\"chart-" + id + "\"");
+  if (start == std::string::npos) return "";
+  return page.substr(start, page.find("</figure>", start) - start);
+}
+
+// Samples marked x drawn apart from the line and not integrated; a group
+// with more of them near its requests than a chart keeps says how many it
+// left out; a site's earlier group charted and marked superseded by the
+// group that counts.
+TEST(Report, ExcludedSamplesAndSupersededGroups) {
+  std::string flows =
+      "A 01/01/2000 00:00:00 1\nA 01/01/2000 01:00:00 2\nA 01/01/2000 02:00:00 50 x\n"
+      "A 01/01/2000 03:00:00 3\nB 01/01/2000 00:00:00 1\nB 01/01/2000 05:00:00 1\n"
+      "A 01/01/2000 00:00:00 7\nA 01/01/2000 02:30:00 40 x\nA 01/01/2000 05:00:00 7\n"
+      "C 01/01/2000 00:00:00 1\n";
+  // 5000 lines marked x in C's window, 4096 of which are kept, and three
+  // far outside it, which are not counted.
+  for (int k = 0; k < 5000; ++k) {
+    flows += "C 01/01/2000 0" + std::to_string(1 + k / 720) + ":" + (k % 720 / 12 < 10 ? "0" : "") +
+             std::to_string(k % 720 / 12) + ":" + (k % 12 * 5 < 10 ? "0" : "") +
+             std::to_string(k % 12 * 5) + " " + std::to_string(k % 7) + " x\n";
+  }
+  flows +=
+      "C 01/01/2000 10:00:00 2\nC 05/01/2000 00:00:00 9 x\nC 05/01/2000 00:00:05 9 x\n"
+      "C 05/01/2000 00:00:10 9 x\n";
+  const Files files = {
+      {"settings.fig", "date = dd/mm/yyyy\n"},
+      {"flows.txt", flows},
+      {"dates.txt",
+       "A 01/01/2000 00:30:00 01/01/2000 03:30:00\nB 01/01/2000 00:30:00 01/01/2000 03:30:00\n"
+       "C 01/01/2000 00:00:00 01/01/2000 10:00:00\n"}};
+  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
+  std::vector<std::string> reported = args;
+  reported.insert(reported.end(), {"--report", "r.html", "flows.txt"});
+  std::vector<std::string> plain = args;
+  plain.push_back("flows.txt");
+  const ProgramRun with_report = run_with(files, reported);
+  const ProgramRun without = run_with(files, plain);
+  ASSERT_EQ(with_report.status, 0) << with_report.err;
+  EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
+  EXPECT_EQ(with_report.err, without.err);
+  const std::string& page = with_report.files.at("r.html");
+
+  // A's first group: its one sample marked x, apart from the line, with
+  // its legend; superseded by the group from line 7, which has one of its
+  // own. The lines marked x are read the plain way and the others by the
+  // kernel, which closes groups itself: each group has its own marks.
+  const std::string first = figure(page, "1-1");
+  EXPECT_EQ(count(first, "<circle class=\"excluded\" cx="), 1u) << first;
+  EXPECT_NE(first.find("excluded (marked x), not integrated"), std::string::npos);
+  EXPECT_NE(first.find("1 samples marked x, not integrated"), std::string::npos);
+  EXPECT_NE(first.find("<span class=\"superseded\" hidden>"), std::string::npos);
+  const std::string last = figure(page, "1-7");
+  EXPECT_NE(last.find("It replaces the chart of the group from line 1 above"), std::string::npos);
+  EXPECT_EQ(count(last, "<circle class=\"excluded\" cx="), 1u) << last;
+  // B's group, between A's two, has none of their marks.
+  const std::string between = figure(page, "2-5");
+  ASSERT_NE(between, "");
+  EXPECT_EQ(count(between, "class=\"excluded\""), 0u) << between;
+  EXPECT_EQ(count(between, "class=\"legend\""), 0u);
+  EXPECT_NE(page.find("figure[data-request=\"1\"]:not(#chart-1-7) .superseded{display:inline}"),
+            std::string::npos);
+  EXPECT_EQ(page.find("figure[data-request=\"2\"]"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#chart-1-7\">chart</a> (of the group from line 7; 1 earlier "
+                      "superseded)"),
+            std::string::npos);
+
+  // C: 5000 marked x near its window, 4096 kept and the rest said; drawn
+  // two a pixel column at most.
+  const std::string crowded = figure(page, "3-10");
+  EXPECT_NE(crowded.find("The group has 904 more excluded samples near its requests than a chart "
+                         "keeps (4096); they are not drawn"),
+            std::string::npos)
+      << crowded.substr(crowded.find("<figcaption"));
+  const std::size_t circles = count(crowded, "<circle class=\"excluded\" cx=");
+  EXPECT_GT(circles, 100u);
+  EXPECT_LE(circles, 2u * 665u);  // the lowest and highest of each column
+}
+
+// A download's qualifier codes as bands of equal code with their meanings
+// in the legend, its estimated samples marked, and its rows without a flow
+// as marks named by what the file wrote; the volumes as without the report.
+TEST(Report, QualifierCodesAndRowsWithoutFlowOfADownload) {
+  const Files files = {{"settings.fig", "date = dd/mm/yyyy\n"},
+                       {"flows.rdb",
+                        "# a download\n"
+                        "agency_cd\tsite_no\tdatetime\ttz_cd\t01_00060\t01_00060_cd\n"
+                        "5s\t15s\t20d\t6s\t14n\t10s\n"
+                        "USGS\t01646500\t2016-05-09 00:00\tEST\t1.0\tA\n"
+                        "USGS\t01646500\t2016-05-09 00:15\tEST\t1.5\tA\n"
+                        "USGS\t01646500\t2016-05-09 00:30\tEST\t2.0\tA:e\n"
+                        "USGS\t01646500\t2016-05-09 00:45\tEST\t2.5\tA:e\n"
+                        "USGS\t01646500\t2016-05-09 01:00\tEST\t3.0\tP\n"
+                        "USGS\t01646500\t2016-05-09 01:15\tEST\tIce\tP\n"
+                        "USGS\t01646500\t2016-05-09 01:30\tEST\tIce\tP\n"
+                        "USGS\t01646500\t2016-05-09 01:45\tEST\tEqp\tP\n"
+                        "USGS\t01646500\t2016-05-09 02:00\tEST\t4.0\tP\n"},
+                       {"dates.txt", "01646500 2016-05-09 00:00 2016-05-09 02:00\n"}};
+  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
+  std::vector<std::string> reported = args;
+  reported.insert(reported.end(), {"--report", "r.html", "flows.rdb"});
+  std::vector<std::string> plain = args;
+  plain.push_back("flows.rdb");
+  const ProgramRun with_report = run_with(files, reported);
+  const ProgramRun without = run_with(files, plain);
+  ASSERT_EQ(with_report.status, 0) << with_report.err;
+  EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
+  const std::string chart = figure(with_report.files.at("r.html"), "1-4");
+  ASSERT_NE(chart, "");
+  // One band for each run of equal code, in time order.
+  const std::size_t a = chart.find("<g class=\"band\" data-code=\"A\">");
+  const std::size_t ae = chart.find("<g class=\"band\" data-code=\"A:e\">");
+  const std::size_t p = chart.find("<g class=\"band\" data-code=\"P\">");
+  EXPECT_TRUE(a < ae && ae < p && p != std::string::npos) << chart;
+  EXPECT_EQ(count(chart, "<g class=\"band\""), 3u);
+  EXPECT_EQ(count(chart, "<circle class=\"estimated\" cx="), 2u);
+  for (const std::string_view key : {">A approved<", ">A:e approved, estimated<", ">P provisional<",
+                                     ">estimated<", ">no flow (the code"}) {
+    EXPECT_NE(chart.find(key), std::string::npos) << key;
+  }
+  // The two rows of Ice one mark, the row of Eqp another.
+  EXPECT_NE(chart.find("<title>2 rows without a flow: Ice</title>"), std::string::npos) << chart;
+  EXPECT_NE(chart.find("<title>1 row without a flow: Eqp</title>"), std::string::npos);
+  EXPECT_EQ(count(chart, "<g class=\"nodata\""), 2u);
+}
+
 }  // namespace
 }  // namespace teklind

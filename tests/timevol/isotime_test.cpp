@@ -149,22 +149,33 @@ TEST(ConvertMoment, RollsOverTheDayBothWays) {
 }
 
 TEST(IsoTexts, WriteBackWhatWasRead) {
-  // Every day from 1900 to 2100, through the calendar both ways.
-  const std::int32_t first = NUMDAYS(1, 1, 1970, 1, 1, 1900);
-  const std::int32_t last = NUMDAYS(1, 1, 1970, 31, 12, 2100);
-  for (std::int32_t day = first; day <= last; ++day) {
-    std::string date;
-    std::string time;
-    iso_texts({day, 86399}, date, time);
-    IsoTime read;
-    ASSERT_EQ(read_iso_time(date + " " + time, read), IsoFault::None) << date;
-    ASSERT_EQ(read.moment, (Moment{day, 86399})) << date;
+  // Every day from 1900 to 2100, the first months of year 0 (which has no
+  // 29 February in this program's calendar) and the last of 9999, through
+  // the calendar both ways.
+  const std::int32_t spans[][2] = {
+      {NUMDAYS(1, 1, 1970, 1, 1, 1900), NUMDAYS(1, 1, 1970, 31, 12, 2100)},
+      {NUMDAYS(1, 1, 1970, 1, 1, 0), NUMDAYS(1, 1, 1970, 31, 3, 0)},
+      {NUMDAYS(1, 1, 1970, 1, 12, 9999), NUMDAYS(1, 1, 1970, 31, 12, 9999)}};
+  for (const auto& span : spans) {
+    for (std::int32_t day = span[0]; day <= span[1]; ++day) {
+      std::string date;
+      std::string time;
+      ASSERT_TRUE(iso_texts({day, 86399}, date, time)) << date;
+      IsoTime read;
+      ASSERT_EQ(read_iso_time(date + " " + time, read), IsoFault::None) << date;
+      ASSERT_EQ(read.moment, (Moment{day, 86399})) << date;
+    }
   }
   std::string date;
   std::string time;
-  iso_texts({DAY_2016_05_09, 3723}, date, time);
+  EXPECT_TRUE(iso_texts({DAY_2016_05_09, 3723}, date, time));
   EXPECT_EQ(date, "2016-05-09");
   EXPECT_EQ(time, "01:02:03");
+  // A day either side of the four-digit years has no yyyy-mm-dd.
+  EXPECT_FALSE(iso_texts({NUMDAYS(1, 1, 1970, 1, 1, 0) - 1, 0}, date, time));
+  EXPECT_EQ(date, "-0001-12-31");
+  EXPECT_FALSE(iso_texts({NUMDAYS(1, 1, 1970, 31, 12, 9999) + 1, 0}, date, time));
+  EXPECT_EQ(date, "+10000-01-01");
 }
 
 TEST(LooksIso, TellsIsoFromNativeDates) {
