@@ -7,6 +7,7 @@
 // gives the sample the full reading would.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,7 @@ namespace teklind::download {
 // Internal linkage, as the native scan's number reading it holds has.
 namespace {
 
-static_assert(LineReader::SLACK >= HeldField::LONGEST &&
+static_assert(LineReader::SLACK >= HeldField::LONGEST && LineReader::SLACK >= 32 &&
                   LineReader::SLACK >= 2 * 8 + scan::LONGEST_FORM,
               "a field in the buffer is readable for as many bytes as a held one has, and "
               "for the words a flow is read from");
@@ -79,12 +80,60 @@ class QuickRows {
   // The moment of the row found and the offset written with it; false for
   // a time the full reading refuses.
   bool time(std::size_t column, IsoDateMemo& dates, Sample& sample) {
+    const std::string_view text = row_.field(column);
+    if (time_like_held(text, sample)) return true;
     IsoTime time;
-    if (read_iso_time(row_.field(column), time, dates) != IsoFault::None) return false;
+    if (read_iso_time(text, time, dates) != IsoFault::None) return false;
     sample.moment = time.moment;
     sample.zone.reset();
     if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
+    hold_time(text, time);
     return true;
+  }
+
+  // A time written as the one held but for its hours and minutes (every
+  // time read has them at the same places, after the date and T or a
+  // blank) reads as it did with those changed: the same day, seconds,
+  // fraction and offset. False for any other text.
+  bool time_like_held(std::string_view text, Sample& sample) const {
+    if (text.size() != held_time_length_ || held_time_length_ == 0) return false;
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k < TIME_WORDS; ++k) {
+      differ |= (eight_bytes_at(text.data() + 8 * k) ^ held_time_[k]) & held_time_masks_[k];
+    }
+    const char* const t = text.data();
+    const auto digit = [t](std::size_t at) { return static_cast<unsigned>(t[at]) - unsigned{'0'}; };
+    const unsigned hours = digit(HOURS) * 10 + digit(HOURS + 1);
+    if (differ != 0 || digit(HOURS) > 9 || digit(HOURS + 1) > 9 || digit(MINUTES) > 5 ||
+        digit(MINUTES + 1) > 9 || hours > 23) {
+      return false;
+    }
+    const unsigned minutes = digit(MINUTES) * 10 + digit(MINUTES + 1);
+    sample.moment = {held_day_,
+                     static_cast<std::int32_t>(hours * 3600 + minutes * 60) + held_seconds_};
+    sample.zone = held_offset_;
+    return true;
+  }
+
+  // Holds a time read, with its hours and minutes left out.
+  void hold_time(std::string_view text, const IsoTime& time) {
+    held_time_length_ = 0;  // none held
+    if (text.size() > 8 * TIME_WORDS || text.size() < MINUTES + 2) return;
+    for (std::size_t k = 0; k < TIME_WORDS; ++k) {
+      const std::size_t first = 8 * k;
+      std::uint64_t mask =
+          text.size() > first ? first_bytes_of_word(text.size() - first) : std::uint64_t{0};
+      for (const std::size_t at : {HOURS, HOURS + 1, MINUTES, MINUTES + 1}) {
+        if (at >= first && at < first + 8) mask &= ~(std::uint64_t{0xFF} << (8 * (at - first)));
+      }
+      held_time_masks_[k] = mask;
+      held_time_[k] = eight_bytes_at(text.data() + first) & mask;
+    }
+    held_day_ = time.moment.day;
+    held_seconds_ = time.moment.seconds % 60;
+    held_offset_.reset();
+    if (time.offset_minutes) held_offset_ = Zone{*time.offset_minutes, {}};
+    held_time_length_ = text.size();
   }
 
   // The zone of the row's tz_cd code where its time has no offset; false
@@ -149,6 +198,17 @@ class QuickRows {
   HeldField zone_held_;       // the zone code field as last written
   Zone held_zone_;            // that code's zone
   scan::DecimalForms forms_;  // the forms of the flows read
+  // The time last read by the full reading, but for its hours and minutes,
+  // and what it read to.
+  static constexpr std::size_t HOURS = ISO_DATE_WIDTH + 1;  // yyyy-mm-ddThh
+  static constexpr std::size_t MINUTES = HOURS + 3;         // hh:mm
+  static constexpr std::size_t TIME_WORDS = 4;
+  std::size_t held_time_length_ = 0;  // 0: none held
+  std::array<std::uint64_t, TIME_WORDS> held_time_{};
+  std::array<std::uint64_t, TIME_WORDS> held_time_masks_{};
+  std::int32_t held_day_ = 0;
+  std::int32_t held_seconds_ = 0;  // past the minute
+  std::optional<Zone> held_offset_;
 };
 
 }  // namespace
