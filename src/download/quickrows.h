@@ -118,7 +118,8 @@ class QuickRows {
   // Holds a time read, with its hours and minutes left out.
   void hold_time(std::string_view text, const IsoTime& time) {
     held_time_length_ = 0;  // none held
-    if (text.size() > 8 * TIME_WORDS || text.size() < MINUTES + 2) return;
+    // A time read after blanks has its hours elsewhere.
+    if (text.size() > 8 * TIME_WORDS || text.size() < MINUTES + 2 || text.front() == ' ') return;
     for (std::size_t k = 0; k < TIME_WORDS; ++k) {
       const std::size_t first = 8 * k;
       std::uint64_t mask =

@@ -149,6 +149,11 @@ TEST(QuickRows, DelimitedRowsReadAsTheFullReading) {
   for (const std::string& row : refused) {
     expect_both_readings_alike(Form::delimited, ',', head, {rows[0], row});
   }
+  // A time after a blank has its hours and minutes elsewhere: a row that
+  // has digits where a time without one has them is no time.
+  expect_both_readings_alike(
+      Form::delimited, ',', head,
+      {"G1, 2024-02-29T03:00:00Z,1,GOOD\n", "G1, 2024-02-29123450:00Z,1,GOOD\n"});
   // A file of one site, with no site column, separated by semicolons.
   expect_both_readings_alike(
       Form::delimited, ';', "Timestamp;Value\n",
