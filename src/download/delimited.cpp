@@ -137,6 +137,10 @@ class DelimitedReader final : public SampleReader {
   // A plain data row, read in one pass; false where it is left to the
   // reading above.
   bool take_row_at_once(Sample& sample) {
+    if (quick_->take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
     if (!quick_->find(lines_, needed_, wanted_, '#') ||
         !quick_->site(site_, choices_.site, sample) || !quick_->time(time_, dates_, sample)) {
       return false;
@@ -145,7 +149,7 @@ class DelimitedReader final : public SampleReader {
     if (report_marks_) [[unlikely]]
       quick_->marks(flow_, qualifier_, sample);
     sample.line = ++line_;
-    quick_->take(lines_, time_);
+    quick_->take(lines_, time_, flow_, qualifier_, sample);
     return true;
   }
 

@@ -277,6 +277,8 @@ class RowScanner {
   }
   // Hands the line found out of the line reader.
   void take(LineReader& lines) const { lines.advance_to(next_); }
+  // The bytes of the line found with its line end.
+  std::size_t length_with_end() const { return static_cast<std::size_t>(next_ - line_.data()); }
 
   // Whether a prefix is held (see hold_prefix).
   bool holds_prefix() const { return prefix_words_ != 0; }

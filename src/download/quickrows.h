@@ -28,7 +28,7 @@ namespace teklind::download {
 // Internal linkage, as the native scan's number reading it holds has.
 namespace {
 
-static_assert(LineReader::SLACK >= HeldField::LONGEST && LineReader::SLACK >= 32 &&
+static_assert(LineReader::SLACK >= HeldField::LONGEST && LineReader::SLACK >= 64 &&
                   LineReader::SLACK >= 2 * 8 + scan::LONGEST_FORM,
               "a field in the buffer is readable for as many bytes as a held one has, and "
               "for the words a flow is read from");
@@ -75,7 +75,53 @@ class QuickRows {
 
   // Tells that a line was read the other way: the site held is then not
   // known to be the last sample's.
-  void read_otherwise() { site_held_.forget(); }
+  void read_otherwise() {
+    site_held_.forget();
+    held_row_length_ = 0;
+  }
+
+  // The next row where it is the row last found here again but for the
+  // hours and minutes of its time and the digits of its flow, as the rows
+  // of one day of a site are: then its fields are where that row's were,
+  // and hold the same but for those, which are read. `report_marks`: its
+  // qualifier code is given too. False for any other row.
+  bool take_like_held(LineReader& lines, bool report_marks, Sample& sample) {
+    const char* const begin = lines.cursor();
+    if (held_row_length_ == 0 ||
+        static_cast<std::size_t>(lines.limit() - begin) < held_row_length_) {
+      return false;
+    }
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k < ROW_WORDS; ++k) {
+      differ |= (eight_bytes_at(begin + 8 * k) ^ held_row_[k]) & held_row_masks_[k];
+    }
+    const char* const t = begin + held_hours_at_;
+    const auto digit = [t](std::size_t at) { return static_cast<unsigned>(t[at]) - unsigned{'0'}; };
+    const unsigned hours = digit(0) * 10 + digit(1);
+    if (differ != 0 || digit(0) > 9 || digit(1) > 9 || digit(3) > 5 || digit(4) > 9 || hours > 23) {
+      return false;
+    }
+    // Digits, a point and a minus sign alone: no separator, quote or line
+    // end can stand in the flow's place.
+    const char* const flow = begin + held_flow_at_;
+    const auto length = static_cast<int>(held_flow_length_);
+    if (!scan::same_form_decimal(flow, length, forms_, sample.flow) &&
+        !scan::short_decimal(flow, length, sample.flow, forms_)) {
+      return false;
+    }
+    const unsigned minutes = digit(3) * 10 + digit(4);
+    sample.site = held_row_site_;
+    sample.site_as_before = true;
+    sample.moment = {held_row_day_,
+                     static_cast<std::int32_t>(hours * 3600 + minutes * 60) + held_row_seconds_};
+    sample.zone = held_row_zone_;
+    sample.usable = true;
+    if (report_marks) [[unlikely]] {
+      sample.qualifier = std::string_view(begin + held_qualifier_at_, held_qualifier_length_);
+    }
+    lines.advance_to(begin + held_row_length_);
+    return true;
+  }
 
   // The moment of the row found and the offset written with it; false for
   // a time the full reading refuses.
@@ -177,10 +223,62 @@ class QuickRows {
     if (qualifier) sample.qualifier = *qualifier < row_.fields() ? row_.field(*qualifier) : "";
   }
 
+  // Holds the row found, read to `sample`, as the template of the next
+  // ones (see take_like_held), where it can be one: short enough, with a
+  // flow, and a time with no blank before it.
+  void hold_row(std::size_t time_column, std::size_t flow_column,
+                const std::optional<std::size_t>& qualifier_column, const Sample& sample) {
+    held_row_length_ = 0;  // none held
+    const std::size_t length = row_.length_with_end();
+    const std::string_view time = row_.field(time_column);
+    if (length > 8 * ROW_WORDS || !sample.usable || time.size() < MINUTES + 2 ||
+        time.front() == ' ' || flow_column >= row_.fields()) {
+      return;
+    }
+    const char* const begin = row_.line().data();
+    const auto at = [begin](std::string_view field) {
+      return static_cast<std::size_t>(field.data() - begin);
+    };
+    const std::string_view flow = row_.field(flow_column);
+    held_hours_at_ = at(time) + HOURS;
+    held_flow_at_ = at(flow);
+    held_flow_length_ = flow.size();
+    // The bytes that may differ: hours, minutes and the flow's.
+    std::array<bool, 8 * ROW_WORDS> varies{};
+    for (const std::size_t k :
+         {held_hours_at_, held_hours_at_ + 1, held_hours_at_ + 3, held_hours_at_ + 4}) {
+      varies[k] = true;
+    }
+    for (std::size_t k = 0; k < flow.size(); ++k) varies[held_flow_at_ + k] = true;
+    for (std::size_t k = 0; k < ROW_WORDS; ++k) {
+      std::uint64_t mask = 0;
+      for (std::size_t b = 0; b < 8; ++b) {
+        const std::size_t place = 8 * k + b;
+        if (place < length && !varies[place]) mask |= std::uint64_t{0xFF} << (8 * b);
+      }
+      held_row_masks_[k] = mask;
+      held_row_[k] = eight_bytes_at(begin + 8 * k) & mask;
+    }
+    held_qualifier_at_ = 0;
+    held_qualifier_length_ = 0;
+    if (qualifier_column && *qualifier_column < row_.fields()) {
+      const std::string_view qualifier = row_.field(*qualifier_column);
+      held_qualifier_at_ = at(qualifier);
+      held_qualifier_length_ = qualifier.size();
+    }
+    held_row_site_ = sample.site;
+    held_row_day_ = sample.moment.day;
+    held_row_seconds_ = sample.moment.seconds % 60;
+    held_row_zone_ = sample.zone;
+    held_row_length_ = length;
+  }
+
   // Hands the row found out of the line reader, its time read from
   // `time_column`. The fields before the time and its date are held for
   // the next rows, which nearly always start alike.
-  void take(LineReader& lines, std::size_t time_column) {
+  void take(LineReader& lines, std::size_t time_column, std::size_t flow_column,
+            const std::optional<std::size_t>& qualifier_column, const Sample& sample) {
+    hold_row(time_column, flow_column, qualifier_column, sample);
     if (!row_.holds_prefix()) {
       const std::string_view time = row_.field(time_column);
       const auto length =
@@ -210,6 +308,20 @@ class QuickRows {
   std::int32_t held_day_ = 0;
   std::int32_t held_seconds_ = 0;  // past the minute
   std::optional<Zone> held_offset_;
+  // The row last found, as a template of the next (see take_like_held).
+  static constexpr std::size_t ROW_WORDS = 8;
+  std::size_t held_row_length_ = 0;  // with its line end; 0: none held
+  std::array<std::uint64_t, ROW_WORDS> held_row_{};
+  std::array<std::uint64_t, ROW_WORDS> held_row_masks_{};  // of the bytes that must be the same
+  std::size_t held_hours_at_ = 0;
+  std::size_t held_flow_at_ = 0;
+  std::size_t held_flow_length_ = 0;
+  std::size_t held_qualifier_at_ = 0;
+  std::size_t held_qualifier_length_ = 0;
+  std::string_view held_row_site_;  // where its text lives on: site_text_ or the one given
+  std::int32_t held_row_day_ = 0;
+  std::int32_t held_row_seconds_ = 0;  // past the minute
+  std::optional<Zone> held_row_zone_;
 };
 
 }  // namespace

@@ -122,7 +122,13 @@ class RdbReader final : public SampleReader {
   // reading above. A header row's first name never starts a data row here:
   // an empty one would start every row, so then none is read here.
   bool take_row_at_once(Sample& sample) {
-    if (first_name_.empty() || !quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
+    if (first_name_.empty()) return false;
+    if (*lines_.cursor() != first_name_[0] &&
+        quick_.take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
+    if (!quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
         !quick_.site(site_, choices_.site, sample) || !quick_.time(time_, dates_, sample) ||
         (zone_ && !quick_.zone(*zone_, zones_, sample))) {
       return false;
@@ -131,7 +137,7 @@ class RdbReader final : public SampleReader {
     if (report_marks_) [[unlikely]]
       quick_.marks(flow_, qualifier_, sample);
     sample.line = ++line_;
-    quick_.take(lines_, time_);
+    quick_.take(lines_, time_, flow_, qualifier_, sample);
     return true;
   }
 
