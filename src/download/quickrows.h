@@ -101,12 +101,12 @@ class QuickRows {
     if (differ != 0 || digit(0) > 9 || digit(1) > 9 || digit(3) > 5 || digit(4) > 9 || hours > 23) {
       return false;
     }
-    // Digits, a point and a minus sign alone: no separator, quote or line
-    // end can stand in the flow's place.
+    // The flow is written in the form of the row's: its point and sign
+    // are where they were, and digits where its digits were.
     const char* const flow = begin + held_flow_at_;
-    const auto length = static_cast<int>(held_flow_length_);
-    if (!scan::same_form_decimal(flow, length, forms_, sample.flow) &&
-        !scan::short_decimal(flow, length, sample.flow, forms_)) {
+    const std::uint64_t values = eight_bytes_at(flow) ^ (ONES * '0');
+    if (((((values & LOW_SEVEN) + ONES * 0x76) | values) & held_flow_digits_) != 0 ||
+        !scan::value_in_form(flow, held_flow_form_, sample.flow)) {
       return false;
     }
     const unsigned minutes = digit(3) * 10 + digit(4);
@@ -239,17 +239,30 @@ class QuickRows {
     const auto at = [begin](std::string_view field) {
       return static_cast<std::size_t>(field.data() - begin);
     };
+    // A flow of at most a word, of the form kept for its length: its value
+    // is then read in that form from its digits alone.
     const std::string_view flow = row_.field(flow_column);
+    double value = 0;
+    if (flow.empty() || flow.size() > 8 ||
+        !scan::same_form_decimal(flow.data(), static_cast<int>(flow.size()), forms_, value)) {
+      return;
+    }
+    held_flow_form_ = forms_.by_length[flow.size()];
     held_hours_at_ = at(time) + HOURS;
     held_flow_at_ = at(flow);
-    held_flow_length_ = flow.size();
     // The bytes that may differ: hours, minutes and the flow's.
     std::array<bool, 8 * ROW_WORDS> varies{};
     for (const std::size_t k :
          {held_hours_at_, held_hours_at_ + 1, held_hours_at_ + 3, held_hours_at_ + 4}) {
       varies[k] = true;
     }
-    for (std::size_t k = 0; k < flow.size(); ++k) varies[held_flow_at_ + k] = true;
+    held_flow_digits_ = 0;  // the high bit of each digit's byte
+    for (std::size_t k = 0; k < flow.size(); ++k) {
+      if (flow[k] >= '0' && flow[k] <= '9') {
+        varies[held_flow_at_ + k] = true;
+        held_flow_digits_ |= std::uint64_t{0x80} << (8 * k);
+      }
+    }
     for (std::size_t k = 0; k < ROW_WORDS; ++k) {
       std::uint64_t mask = 0;
       for (std::size_t b = 0; b < 8; ++b) {
@@ -315,7 +328,10 @@ class QuickRows {
   std::array<std::uint64_t, ROW_WORDS> held_row_masks_{};  // of the bytes that must be the same
   std::size_t held_hours_at_ = 0;
   std::size_t held_flow_at_ = 0;
-  std::size_t held_flow_length_ = 0;
+  std::uint64_t held_flow_digits_ = 0;
+  scan::DecimalForm held_flow_form_;
+  static constexpr std::uint64_t ONES = 0x0101010101010101;
+  static constexpr std::uint64_t LOW_SEVEN = ONES * 0x7F;
   std::size_t held_qualifier_at_ = 0;
   std::size_t held_qualifier_length_ = 0;
   std::string_view held_row_site_;  // where its text lives on: site_text_ or the one given

@@ -69,6 +69,10 @@ const std::vector<std::string> RDB_ROWS = {
     // Cut where the reader keeps no more, past the fields read.
     "USGS\tA1\t2016-03-01 00:16\tEST\t9.5\tP\t" + std::string(5000, 'q') + "\n",
     "USGS\tA12\t2016-03-01 00:17\tEST\t8\tP\n", "USGS\tA1\t2016-03-01 00:18\tUTC\t8\tP\n",
+    // Rows like the one before but for what stands where its flow's digits stood.
+    "USGS\tA1\t2016-03-01 00:18\tUTC\tx\tP\n", "USGS\tA1\t2016-03-01 00:18\tUTC\t8\tP\n",
+    "USGS\tA1\t2016-03-01 00:18\tUTC\t-\tP\n", "USGS\tA1\t2016-03-01 00:18\tUTC\t8.5\tP\n",
+    "USGS\tA1\t2016-03-01 00:18\tUTC\t85.\tP\n", "USGS\tA1\t2016-03-01 00:18\tUTC\t8\t5\n",
     "USGS\tA1\t2016-03-01 00:19\tEST\t8\tP\t\"a quote past the fields read\n", "\n",
     "# the next site\n", "USGS\tB2\t2015-12-31 23:59:59\tAKST\t1\tP\n",
     "USGS\tB2\t2016-01-01 00:00\tAKST\t1.000\tP\n",
