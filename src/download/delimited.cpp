@@ -63,6 +63,17 @@ class DelimitedReader final : public SampleReader {
       : lines_(lines), choices_(choices), report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
+    // Nearly every row is written as the one before but for its time and
+    // flow: kept apart from the rest, so that this stays short.
+    if (quick_ && quick_->take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
+    return next_otherwise(sample);
+  }
+
+ private:
+  [[gnu::noinline]] bool next_otherwise(Sample& sample) {
     std::string_view line;
     for (;;) {
       if (quick_) {
@@ -90,7 +101,6 @@ class DelimitedReader final : public SampleReader {
     }
   }
 
- private:
   static constexpr std::string_view NAME_THE_TIME =
       "name the time column with --time-column, or give --form";
 
@@ -137,10 +147,6 @@ class DelimitedReader final : public SampleReader {
   // A plain data row, read in one pass; false where it is left to the
   // reading above.
   bool take_row_at_once(Sample& sample) {
-    if (quick_->take_like_held(lines_, report_marks_, sample)) {
-      sample.line = ++line_;
-      return true;
-    }
     if (!quick_->find(lines_, needed_, wanted_, '#') ||
         !quick_->site(site_, choices_.site, sample) || !quick_->time(time_, dates_, sample)) {
       return false;

@@ -33,6 +33,18 @@ class RdbReader final : public SampleReader {
         report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
+    // Nearly every row is written as the one before but for its time and
+    // flow: kept apart from the rest, so that this stays short.
+    if (state_ == State::data && !first_name_.empty() && *lines_.cursor() != first_name_[0] &&
+        quick_.take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
+    return next_otherwise(sample);
+  }
+
+ private:
+  [[gnu::noinline]] bool next_otherwise(Sample& sample) {
     std::string_view line;
     for (;;) {
       if (state_ == State::data && take_row_at_once(sample)) return true;
@@ -79,7 +91,6 @@ class RdbReader final : public SampleReader {
     }
   }
 
- private:
   enum class State { header, format, data };
 
   bool read_header(std::string_view line) {
@@ -123,11 +134,6 @@ class RdbReader final : public SampleReader {
   // an empty one would start every row, so then none is read here.
   bool take_row_at_once(Sample& sample) {
     if (first_name_.empty()) return false;
-    if (*lines_.cursor() != first_name_[0] &&
-        quick_.take_like_held(lines_, report_marks_, sample)) {
-      sample.line = ++line_;
-      return true;
-    }
     if (!quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
         !quick_.site(site_, choices_.site, sample) || !quick_.time(time_, dates_, sample) ||
         (zone_ && !quick_.zone(*zone_, zones_, sample))) {
