@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The CSV volume file as R reads it: read.csv with no options, on the
-example files, against the fixed form of the same run. R says what it read
+example files, the real download and a generated file, against the fixed
+form of the same run. R says what it read
 (its column names and classes, and each row with its volume to 17
 significant digits); the comparison is made here.
 
@@ -11,7 +12,8 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
+
+from csv_runs import csv_runs, fixed_lines, same_site
 
 rscript = shutil.which("Rscript")
 if rscript is None:
@@ -32,33 +34,31 @@ for (i in seq_len(nrow(table))) {
 """
 
 teklind, examples = os.path.abspath(sys.argv[1]), sys.argv[2]
-with tempfile.TemporaryDirectory() as work:
-    for name in ("settings.fig", "files.fig", "flows.txt", "dates.txt"):
-        shutil.copy(os.path.join(examples, name), work)
-    for args in (["-o", "v.txt"], ["--format", "csv", "-o", "v.csv"]):
-        subprocess.run([teklind, "-u", "s", "-d", "dates.txt", *args, "flows.txt"],
-                       cwd=work, check=True, stderr=subprocess.DEVNULL)
-    read = subprocess.run([rscript, "--vanilla", "-e", READ], cwd=work, check=True,
-                          capture_output=True, text=True).stdout
-    with open(os.path.join(work, "v.txt"), newline="") as fixed:
-        lines = fixed.read().split("\r\n")[:-1]
-
-facts = [line.split("\t") for line in read.splitlines()]
-assert facts[0] == ["columns", "site", "start", "end", "volume", "result"], facts[0]
-# The volume a number (NA where there is none), the rest text.
-assert facts[1] == ["classes", "character", "character", "character", "numeric",
-                    "character"], facts[1]
-rows = [fact[1:] for fact in facts[2:] if fact[0] == "row"]
-assert len(rows) == len(facts) - 2
-assert len(rows) == len(lines), (len(rows), len(lines))
-for (site, start, end, volume, result), line in zip(rows, lines):
-    assert site == line[1:11].strip(), (site, line)
-    assert start < end and start[10] == "T", (start, end)
-    shown = line[59:].strip()
-    if result != "ok":
-        assert volume == "NA" and result == shown, (volume, result, line)
-        continue
-    value = float(volume)
-    unit = 10.0 ** (math.floor(math.log10(abs(value))) - 6) if value else 0.0
-    assert abs(value - float(shown)) <= unit, (value, shown)
-print(f"R read {len(rows)} rows, {sum(r[4] == 'ok' for r in rows)} with volumes")
+rows = volumes = 0
+with csv_runs(teklind, examples) as runs:
+    for what, work in runs:
+        read = subprocess.run([rscript, "--vanilla", "-e", READ], cwd=work, check=True,
+                              capture_output=True, text=True).stdout
+        lines = fixed_lines(work)
+        facts = [line.split("\t") for line in read.splitlines()]
+        assert facts[0] == ["columns", "site", "start", "end", "volume", "result"], facts[0]
+        # The volume a number (NA where there is none), the rest text; sites
+        # that are all digits are read as numbers.
+        assert facts[1][0] == "classes" and facts[1][1] in ("character", "integer"), facts[1]
+        assert facts[1][2:] == ["character", "character", "numeric", "character"], facts[1]
+        read_rows = [fact[1:] for fact in facts[2:] if fact[0] == "row"]
+        assert len(read_rows) == len(facts) - 2
+        assert len(read_rows) == len(lines), (what, len(read_rows), len(lines))
+        for (site, start, end, volume, result), line in zip(read_rows, lines):
+            assert same_site(site, line), (what, site, line)
+            assert start < end and start[10] == "T", (what, start, end)
+            shown = line[59:].strip()
+            if result != "ok":
+                assert volume == "NA" and result == shown, (what, volume, result, line)
+                continue
+            value = float(volume)
+            unit = 10.0 ** (math.floor(math.log10(abs(value))) - 6) if value else 0.0
+            assert abs(value - float(shown)) <= unit, (what, value, shown)
+            volumes += 1
+        rows += len(read_rows)
+print(f"R read {rows} rows of {len(runs)} runs, {volumes} with volumes")

@@ -188,6 +188,28 @@ ProgramRun run_with(const Files& files, std::vector<std::string> args) {
   return testing::run_program(setup);
 }
 
+// One run in seconds with a report of its requests, and the same run without
+// one: a report must change nothing else.
+struct ReportedRun {
+  ProgramRun with_report;
+  ProgramRun without;
+};
+
+ReportedRun run_reported(const Files& files, const std::string& site_sample_file) {
+  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
+  std::vector<std::string> reported = args;
+  reported.insert(reported.end(), {"--report", "r.html", site_sample_file});
+  std::vector<std::string> plain = args;
+  plain.push_back(site_sample_file);
+  return {run_with(files, reported), run_with(files, plain)};
+}
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 TEST(ResultsCsv, AgreesWithTheFixedFormOnTheExamplesAndGeneratedFiles) {
   std::vector<Files> trials = {example_files()};
   for (std::uint64_t seed = 1; seed <= 3; ++seed) trials.push_back(generated_files(seed));
@@ -330,12 +352,7 @@ TEST(Report, WrittenBesideTheVolumeFileOrNotAtAll) {
   const std::string& page = run.files.at("r.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 40);
   EXPECT_TRUE(page.ends_with("</html>\n"));
-  std::size_t figures = 0;
-  for (std::size_t at = page.find("<figure"); at != std::string::npos;
-       at = page.find("<figure", at + 1)) {
-    ++figures;
-  }
-  EXPECT_EQ(figures, 1u);
+  EXPECT_EQ(count(page, "<figure"), 1u);
   EXPECT_NE(page.find("<td class=\"n\">8.750000</td>"), std::string::npos);
   EXPECT_EQ(page.find("http:"), page.find("http://www.w3.org/2000/svg"));
 
@@ -372,33 +389,16 @@ TEST(Report, ChartsOfGroupsAtTheEdges) {
                         "E 01/01/-999 00:00:00 31/12/9999 23:00:00\n"
                         "E 01/01/2000 00:00:00 01/01/2000 00:00:01\n"
                         "F 01/01/2000 00:00:00 01/01/2000 00:30:00\n"}};
-  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
-  std::vector<std::string> reported = args;
-  reported.insert(reported.end(), {"--report", "r.html", "flows.txt"});
-  std::vector<std::string> plain = args;
-  plain.push_back("flows.txt");
-  const ProgramRun with_report = run_with(files, reported);
-  const ProgramRun without = run_with(files, plain);
+  const auto [with_report, without] = run_reported(files, "flows.txt");
   ASSERT_EQ(with_report.status, 0) << with_report.err;
   EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
   const std::string& page = with_report.files.at("r.html");
   EXPECT_TRUE(page.ends_with("</html>\n"));
-  std::size_t figures = 0;
-  for (std::size_t at = page.find("<figure"); at != std::string::npos;
-       at = page.find("<figure", at + 1)) {
-    ++figures;
-  }
-  EXPECT_EQ(figures, 6u);
+  EXPECT_EQ(count(page, "<figure"), 6u);
   EXPECT_EQ(page.find(">nan<"), std::string::npos);
   EXPECT_EQ(page.find(">inf<"), std::string::npos);
   EXPECT_EQ(page.find("\"inf\""), std::string::npos);
   EXPECT_NE(page.find(">-0230-03-13<"), std::string::npos);  // a tick of the long window
-}
-
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The figure of the chart with id `id`, or "" where there is none.
@@ -434,13 +434,7 @@ TEST(Report, ExcludedSamplesAndSupersededGroups) {
       {"dates.txt",
        "A 01/01/2000 00:30:00 01/01/2000 03:30:00\nB 01/01/2000 00:30:00 01/01/2000 03:30:00\n"
        "C 01/01/2000 00:00:00 01/01/2000 10:00:00\n"}};
-  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
-  std::vector<std::string> reported = args;
-  reported.insert(reported.end(), {"--report", "r.html", "flows.txt"});
-  std::vector<std::string> plain = args;
-  plain.push_back("flows.txt");
-  const ProgramRun with_report = run_with(files, reported);
-  const ProgramRun without = run_with(files, plain);
+  const auto [with_report, without] = run_reported(files, "flows.txt");
   ASSERT_EQ(with_report.status, 0) << with_report.err;
   EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
   EXPECT_EQ(with_report.err, without.err);
@@ -501,13 +495,7 @@ TEST(Report, QualifierCodesAndRowsWithoutFlowOfADownload) {
                         "USGS\t01646500\t2016-05-09 01:45\tEST\tEqp\tP\n"
                         "USGS\t01646500\t2016-05-09 02:00\tEST\t4.0\tP\n"},
                        {"dates.txt", "01646500 2016-05-09 00:00 2016-05-09 02:00\n"}};
-  const std::vector<std::string> args = {"-u", "s", "-d", "dates.txt", "-o", "v.txt"};
-  std::vector<std::string> reported = args;
-  reported.insert(reported.end(), {"--report", "r.html", "flows.rdb"});
-  std::vector<std::string> plain = args;
-  plain.push_back("flows.rdb");
-  const ProgramRun with_report = run_with(files, reported);
-  const ProgramRun without = run_with(files, plain);
+  const auto [with_report, without] = run_reported(files, "flows.rdb");
   ASSERT_EQ(with_report.status, 0) << with_report.err;
   EXPECT_EQ(with_report.files.at("v.txt"), without.files.at("v.txt"));
   const std::string chart = figure(with_report.files.at("r.html"), "1-4");
