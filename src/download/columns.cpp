@@ -41,38 +41,6 @@ ColumnChoice one_of(const std::vector<std::size_t>& found, const std::vector<std
   return {std::nullopt, problem + "; choose one with " + std::string(option)};
 }
 
-// Nearly every flow of a download is a few digits with a point: read at
-// once where the digits make an exact double and the point an exact power
-// of ten, so that the quotient is the correctly rounded value (the same
-// fast path fast_float takes after Clinger); anything else is left to the
-// full reading.
-bool simple_decimal(std::string_view text, double& flow) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) i = 1;
-  std::uint64_t digits = 0;
-  int count = 0;
-  int after_point = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-      if (after_point >= 0) ++after_point;
-    } else if (c == '.' && after_point < 0) {
-      after_point = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > syntax::MOST_EXACT_DIGITS) return false;
-  const int scale = after_point < 0 ? 0 : after_point;
-  const double value =
-      static_cast<double>(digits) / syntax::EXACT_POWERS_OF_TEN[static_cast<std::size_t>(scale)];
-  flow = negative ? -value : value;
-  return true;
-}
-
 }  // namespace
 
 std::string column_key(std::string_view name) {
@@ -126,12 +94,12 @@ ColumnChoice choose_flow_column(const std::vector<std::string>& names, std::stri
   return one_of(found, names, "flow", "--flow-column");
 }
 
-bool read_flow(std::string_view text, double& flow) {
+bool read_flow_fully(std::string_view text, double& flow) {
   text = trim_trailing(trim_leading(text));
   if (text.empty()) return false;
   // from_chars takes no plus sign, which numbers in files may carry.
   if (text.front() == '+') text.remove_prefix(1);
-  if (simple_decimal(text, flow)) return true;
+  if (read_simple_decimal(text, flow)) return true;
   // Only digits, a point, signs and an exponent: from_chars would also take
   // "nan" and "inf", which are no flows.
   for (const char c : text) {

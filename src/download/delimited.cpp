@@ -10,6 +10,7 @@
 
 #include "download/columns.h"
 #include "download/fields.h"
+#include "download/quickrows.h"
 #include "download/readers.h"
 #include "text/fixedtext.h"
 #include "text/syntax.h"
@@ -62,8 +63,23 @@ class DelimitedReader final : public SampleReader {
       : lines_(lines), choices_(choices), report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
+    // Nearly every row is written as the one before but for its time and
+    // flow: kept apart from the rest, so that this stays short.
+    if (quick_ && quick_->take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
+    return next_otherwise(sample);
+  }
+
+ private:
+  [[gnu::noinline]] bool next_otherwise(Sample& sample) {
     std::string_view line;
     for (;;) {
+      if (quick_) {
+        if (take_row_at_once(sample)) return true;
+        quick_->read_otherwise();
+      }
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (!splitter_)
           return fail(
@@ -85,7 +101,6 @@ class DelimitedReader final : public SampleReader {
     }
   }
 
- private:
   static constexpr std::string_view NAME_THE_TIME =
       "name the time column with --time-column, or give --form";
 
@@ -125,10 +140,27 @@ class DelimitedReader final : public SampleReader {
     }
     needed_ = std::max(time_, site_.value_or(0)) + 1;
     wanted_ = std::max({needed_, flow_ + 1, qualifier_.value_or(0) + 1});
+    quick_.emplace(separator);
+    return true;
+  }
+
+  // A plain data row, read in one pass; false where it is left to the
+  // reading above.
+  bool take_row_at_once(Sample& sample) {
+    if (!quick_->find(lines_, needed_, wanted_, '#') ||
+        !quick_->site(site_, choices_.site, sample) || !quick_->time(time_, dates_, sample)) {
+      return false;
+    }
+    quick_->flow(flow_, sample);
+    if (report_marks_) [[unlikely]]
+      quick_->marks(flow_, qualifier_, sample);
+    sample.line = ++line_;
+    quick_->take(lines_, time_, flow_, qualifier_, sample);
     return true;
   }
 
   bool read_row(std::string_view line, Sample& sample) {
+    sample.site_as_before = false;
     if (!splitter_->split(line, wanted_, fields_)) {
       return fail(line_, "a quote is not closed");
     }
@@ -165,6 +197,7 @@ class DelimitedReader final : public SampleReader {
   LineReader& lines_;
   const Choices& choices_;
   std::optional<FieldSplitter> splitter_;  // made from the header row
+  std::optional<QuickRows> quick_;         // made with it, once the header row is read
   std::vector<std::string_view> fields_;
   std::int64_t line_ = 0;
   std::optional<std::size_t> site_;  // none: the site the user gave

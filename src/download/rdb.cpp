@@ -9,6 +9,7 @@
 
 #include "download/columns.h"
 #include "download/fields.h"
+#include "download/quickrows.h"
 #include "download/readers.h"
 #include "download/zonecache.h"
 #include "text/fixedtext.h"
@@ -25,11 +26,29 @@ constexpr std::array<std::string_view, 1> ZONE_NAMES = {"tz_cd"};
 class RdbReader final : public SampleReader {
  public:
   RdbReader(LineReader& lines, const Choices& choices)
-      : lines_(lines), choices_(choices), splitter_('\t'), report_marks_(choices.report_marks) {}
+      : lines_(lines),
+        choices_(choices),
+        splitter_('\t'),
+        quick_('\t'),
+        report_marks_(choices.report_marks) {}
 
   bool next(Sample& sample) override {
+    // Nearly every row is written as the one before but for its time and
+    // flow: kept apart from the rest, so that this stays short.
+    if (state_ == State::data && !first_name_.empty() && *lines_.cursor() != first_name_[0] &&
+        quick_.take_like_held(lines_, report_marks_, sample)) {
+      sample.line = ++line_;
+      return true;
+    }
+    return next_otherwise(sample);
+  }
+
+ private:
+  [[gnu::noinline]] bool next_otherwise(Sample& sample) {
     std::string_view line;
     for (;;) {
+      if (state_ == State::data && take_row_at_once(sample)) return true;
+      quick_.read_otherwise();
       if (!lines_.next(line, LineReader::MAX_KEEP)) {
         if (state_ == State::format)
           return fail(line_, "the header row has no format row after it");
@@ -72,7 +91,6 @@ class RdbReader final : public SampleReader {
     }
   }
 
- private:
   enum class State { header, format, data };
 
   bool read_header(std::string_view line) {
@@ -111,7 +129,26 @@ class RdbReader final : public SampleReader {
     return true;
   }
 
+  // A plain data row, read in one pass; false where it is left to the
+  // reading above. A header row's first name never starts a data row here:
+  // an empty one would start every row, so then none is read here.
+  bool take_row_at_once(Sample& sample) {
+    if (first_name_.empty()) return false;
+    if (!quick_.find(lines_, needed_, wanted_, first_name_[0]) ||
+        !quick_.site(site_, choices_.site, sample) || !quick_.time(time_, dates_, sample) ||
+        (zone_ && !quick_.zone(*zone_, zones_, sample))) {
+      return false;
+    }
+    quick_.flow(flow_, sample);
+    if (report_marks_) [[unlikely]]
+      quick_.marks(flow_, qualifier_, sample);
+    sample.line = ++line_;
+    quick_.take(lines_, time_, flow_, qualifier_, sample);
+    return true;
+  }
+
   bool read_row(std::string_view line, Sample& sample) {
+    sample.site_as_before = false;
     if (!splitter_.split(line, wanted_, fields_)) return fail(line_, "a quote is not closed");
     // A row may end before its flow column: it has no flow, then.
     if (fields_.size() < needed_) {
@@ -157,6 +194,7 @@ class RdbReader final : public SampleReader {
   LineReader& lines_;
   const Choices& choices_;
   FieldSplitter splitter_;
+  QuickRows quick_;
   std::optional<std::size_t> qualifier_;  // asked for and found
   const bool report_marks_;               // Choices::report_marks, at hand for each row
   std::vector<std::string_view> fields_;

@@ -40,6 +40,9 @@ struct Choices {
 // written in where the file says (a tz_cd code or an ISO offset).
 struct Sample {
   std::string_view site;  // valid until the next sample is asked for
+  // True only where the reader knows the site is written as the sample
+  // before's was; false says nothing.
+  bool site_as_before = false;
   Moment moment;
   std::optional<Zone> zone;
   double flow = 0;

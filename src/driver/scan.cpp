@@ -133,8 +133,8 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     sample_seen_ = true;
     line_ = sample.line;
     // Rows of one site follow each other: a site written as on the row
-    // before is the group in hand.
-    if (sample.site != last_download_site_) {
+    // before is the group in hand. The reader mostly knows that already.
+    if (!sample.site_as_before && sample.site != last_download_site_) {
       char written[16] = {};
       const std::size_t length = sample.site.copy(written, syntax::LONGEST_SITE_ID);
       identify(scan::WrittenText(written, static_cast<std::int32_t>(length)));
@@ -154,7 +154,10 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
       error_end();
     }
     Moment moment = sample.moment;
-    if (zone && sample.zone) moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    // Nearly every sample is written in the run's zone already.
+    if (zone && sample.zone && sample.zone->minutes != zone->minutes) {
+      moment = convert_moment(moment, sample.zone->minutes, zone->minutes);
+    }
     const auto c = static_cast<std::size_t>(group_.count);
     group_.days[c] = moment.day;
     group_.seconds[c] = moment.seconds;
@@ -418,12 +421,16 @@ class SiteSampleScan final : private scan::GroupRules, private LineTakers {
     if (c > 0 &&
         (group_.days[c] < group_.days[c - 1] ||
          (group_.days[c] == group_.days[c - 1] && group_.seconds[c] < group_.seconds[c - 1]))) {
-      // Files kept in local time repeat an hour every autumn: the volumes
-      // are then still calculated, but the user is told.
-      if (++samples_back_in_time_ <= WARNINGS_SHOWN) {
-        warn("sample of site " + std::string(group_site().trimmed()) + " at line " + line_text() +
-             " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
-      }
+      warn_back_in_time();
+    }
+  }
+  // Kept apart from the test above, which runs on every sample.
+  [[gnu::noinline]] void warn_back_in_time() {
+    // Files kept in local time repeat an hour every autumn: the volumes
+    // are then still calculated, but the user is told.
+    if (++samples_back_in_time_ <= WARNINGS_SHOWN) {
+      warn("sample of site " + std::string(group_site().trimmed()) + " at line " + line_text() +
+           " of " + std::string(name_.trimmed()) + " is earlier than the one before it");
     }
   }
 

@@ -187,7 +187,8 @@ inline bool keep_exponent_form(const char* p, int length, DecimalForms& forms) {
 // optional sign and one to three digits, the power of ten within the exact
 // ones. Returns false for any other text, which the plain reading then
 // takes; where it returns true the value is the one the plain reading gives.
-[[gnu::noinline]] bool exact_number(const char* p, int length, double& value) {
+// (The readers of downloads take only the short decimals above.)
+[[gnu::noinline, maybe_unused]] bool exact_number(const char* p, int length, double& value) {
   const char* q = p;
   const char* const end = p + length;
   const bool minus = *q == '-';

@@ -48,8 +48,9 @@ IsoFault read_date(std::string_view text, std::int32_t& day_number) {
   return IsoFault::None;
 }
 
-// An offset Z, ±hh:mm, ±hhmm or ±hh: the whole of `text`.
-IsoFault read_offset(std::string_view text, std::int32_t& minutes) {
+}  // namespace
+
+IsoFault read_iso_offset(std::string_view text, std::int32_t& minutes) {
   if (text == "Z" || text == "z") {
     minutes = 0;
     return IsoFault::None;
@@ -71,6 +72,8 @@ IsoFault read_offset(std::string_view text, std::int32_t& minutes) {
   if (text[0] == '-') minutes = -minutes;
   return IsoFault::None;
 }
+
+namespace {
 
 // A time hh:mm or hh:mm:ss, a zero fraction, and an offset: the whole of
 // `text`.
@@ -108,7 +111,7 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
   read.offset_minutes.reset();
   if (at == text.size()) return IsoFault::None;
   std::int32_t offset = 0;
-  const IsoFault fault = read_offset(text.substr(at), offset);
+  const IsoFault fault = read_iso_offset(text.substr(at), offset);
   if (fault != IsoFault::None) return fault;
   read.offset_minutes = offset;
   return IsoFault::None;
@@ -117,21 +120,6 @@ IsoFault read_time_and_offset(std::string_view text, IsoTime& read) {
 constexpr std::size_t DATE_WIDTH = ISO_DATE_WIDTH;
 constexpr std::size_t HMS_WIDTH = 8;  // hh:mm:ss
 constexpr std::size_t HM_WIDTH = 5;   // hh:mm
-
-// Whether two dates' ten characters are the same: compared as words, for
-// this runs on every line of a download.
-bool same_date(const char* a, const char* b) {
-  std::uint64_t a8;
-  std::uint64_t b8;
-  std::uint16_t a2;
-  std::uint16_t b2;
-  std::memcpy(&a8, a, sizeof a8);
-  std::memcpy(&b8, b, sizeof b8);
-  std::memcpy(&a2, a + 8, sizeof a2);
-  std::memcpy(&b2, b + 8, sizeof b2);
-  static_assert(sizeof a8 + sizeof a2 == DATE_WIDTH);
-  return a8 == b8 && a2 == b2;
-}
 
 }  // namespace
 
@@ -146,11 +134,11 @@ IsoFault read_iso_time(std::string_view text, IsoTime& read) {
   return read_iso_time(text, read, none);
 }
 
-IsoFault read_iso_time(std::string_view text, IsoTime& read, IsoDateMemo& memo) {
+IsoFault read_iso_time_afresh(std::string_view text, IsoTime& read, IsoDateMemo& memo) {
   text = trim_trailing(trim_leading(text));
   if (text.size() < DATE_WIDTH) return IsoFault::Syntax;
   static_assert(std::tuple_size_v<decltype(memo.text)> == DATE_WIDTH);
-  if (memo.held && same_date(text.data(), memo.text.data())) {
+  if (memo.held && same_iso_date(text.data(), memo.text.data())) {
     read.moment.day = memo.day;
   } else {
     const IsoFault date = read_date(text.substr(0, DATE_WIDTH), read.moment.day);
@@ -188,7 +176,7 @@ IsoFault read_iso_time(std::string_view text, IsoTime& read, IsoDateMemo& memo) 
     if (offset.size() != memo.offset_length ||
         std::memcmp(offset.data(), memo.offset_text.data(), offset.size()) != 0) {
       std::int32_t minutes_east = 0;
-      const IsoFault fault = read_offset(offset, minutes_east);
+      const IsoFault fault = read_iso_offset(offset, minutes_east);
       if (fault != IsoFault::None) {
         read.offset_minutes.reset();
         return fault;
