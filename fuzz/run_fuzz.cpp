@@ -1,13 +1,14 @@
 // A whole run in this process on any dates file and site sample file, with
 // the replies fixed: flows.txt, s, dates.txt, volumes.txt. Whatever the two
 // files hold, the run must end normally (exit status 0, nothing on standard
-// error) and either report the volume file written with one line of 89
-// characters per request, or show its message and leave the volume file
-// empty. The two input files must be left as they were.
+// error but warnings and the zone of a download's times) and either report
+// the volume file written with one line of 89 characters per request, or
+// show its message and leave the volume file empty. The two input files must
+// be left as they were.
 //
-// Input: the dates file, a line "%%%%", then the site sample file. Without
-// that line the whole input is the dates file and the site sample file is
-// empty.
+// Input: the dates file, a line "%%%%", then the site sample file, in the
+// program's own form or as an agency download. Without that line the whole
+// input is the dates file and the site sample file is empty.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@ namespace {
 constexpr std::string_view SEPARATOR = "\n%%%%\n";
 constexpr std::string_view REPLIES = "flows.txt\ns\ndates.txt\nvolumes.txt\n";
 constexpr std::string_view SUCCESS = " - file volumes.txt written ok.\n";
+constexpr std::string_view ZONE_LINE = "teklind: times are read and written in ";
 
 std::filesystem::path run_directory;
 
@@ -131,13 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::reset_shared_state();
 
   FUZZ_CHECK(status == 0);
-  // Standard error holds warnings and, when a message ended the run, the
-  // note of where its fault lies: one line each.
+  // Standard error holds warnings, the zone a download's times are read
+  // in, and, when a message ended the run, the note of where its fault
+  // lies: one line each.
   const std::string err = console.err();
   bool noted = false;
   for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
     FUZZ_CHECK(err.compare(at, 9, "teklind: ") == 0);
-    if (err.compare(at, 18, "teklind: warning: ") != 0) noted = true;
+    if (err.compare(at, 18, "teklind: warning: ") != 0 &&
+        err.compare(at, ZONE_LINE.size(), ZONE_LINE) != 0) {
+      noted = true;
+    }
     FUZZ_CHECK(err.find('\n', at) != std::string::npos);
   }
   FUZZ_CHECK(read_file("dates.txt") == dates);
