@@ -15,6 +15,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -142,7 +143,8 @@ def evaluate_in_browser(path, expressions, work):
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--user-data-dir=" + tempfile.mkdtemp(dir=work), "--remote-debugging-pipe",
          "file://" + path],
-        preexec_fn=pipes, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        preexec_fn=pipes, close_fds=False, start_new_session=True, stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
     os.close(to_browser_r)
     os.close(from_browser_w)
     buffered = b""
@@ -186,7 +188,21 @@ def evaluate_in_browser(path, expressions, work):
             values.append(result["result"].get("value"))
         return values
     finally:
-        proc.kill()
+        # Closed as a user closes it, so that its helper processes are done
+        # with the profile before the directory is removed; killed, with all
+        # of them, where it does not close.
+        try:
+            call("Browser.close")
+        except (AssertionError, OSError, ValueError):
+            pass
+        try:
+            proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         proc.wait()
         os.close(to_browser_w)
         os.close(from_browser_r)
@@ -231,7 +247,7 @@ def run_teklind(work, flows="flows.txt"):
                    cwd=work, check=True, stderr=subprocess.DEVNULL)
 
 
-with tempfile.TemporaryDirectory() as work:
+with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
     for name in ("settings.fig", "files.fig", "flows.txt", "dates.txt"):
         shutil.copy(os.path.join(examples, name), work)
     run_teklind(work)
@@ -242,7 +258,7 @@ def at(seconds):
     return (datetime(2023, 1, 1) + timedelta(seconds=seconds)).strftime("%d/%m/%Y %H:%M:%S")
 
 
-with tempfile.TemporaryDirectory() as work:
+with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
     # 20 sites of quarter-hourly flows over 60 days, with spikes and gaps,
     # and 1000 requests on them and on a site that is not there.
     rng = random.Random(30)
@@ -274,7 +290,7 @@ def marks_of(page, figure_id, kind):
     return [m for m in page.figures[figure_id]["marks"] if m[0] == kind]
 
 
-with tempfile.TemporaryDirectory() as work:
+with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
     # Samples marked x, a spike among them, and a site in two groups, of
     # which the second counts.
     with open(os.path.join(work, "settings.fig"), "w") as f:
@@ -307,7 +323,7 @@ with tempfile.TemporaryDirectory() as work:
     assert not marks_of(page, counts, "excluded")
     assert page.links[0] == counts, page.links
 
-with tempfile.TemporaryDirectory() as work:
+with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
     # A download with qualifier codes, estimated samples and rows of the
     # no-data codes.
     with open(os.path.join(work, "settings.fig"), "w") as f:
