@@ -41,10 +41,15 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 doc=$root/usr/share/doc/teklind
 # The changelog is the package's own, of this version.
+# Texts are read whole before they are searched: under pipefail, a search
+# that stops at its first match would leave gzip writing to a closed pipe,
+# and fail the test at random.
 version=$(dpkg-deb --field "$deb" Version)
-gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^teklind ($version) " ||
+changelog=$(gzip -dc "$doc/changelog.gz")
+grep -q "^teklind ($version) " <<<"${changelog%%$'\n'*}" ||
   fail "changelog.gz does not start with version $version"
-gzip -dc "$root/usr/share/man/man1/teklind.1.gz" | grep -q "^\.TH TEKLIND 1 .*\"teklind $version\"" ||
+manpage=$(gzip -dc "$root/usr/share/man/man1/teklind.1.gz")
+grep -q "^\.TH TEKLIND 1 .*\"teklind $version\"" <<<"$manpage" ||
   fail "the manual page does not name version $version"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "copyright file not in the machine-readable form"
@@ -58,7 +63,8 @@ if command -v readelf >/dev/null 2>&1; then
   dynamic=$(readelf -W -d "$program")
   grep -q 'BIND_NOW' <<<"$dynamic" || fail "not linked with -z now"
   grep -q 'Flags:.*PIE' <<<"$dynamic" || fail "not position-independent"
-  readelf -W -l "$program" | grep -q 'GNU_RELRO' || fail "not linked with -z relro"
+  segments=$(readelf -W -l "$program")
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "not linked with -z relro"
   symbols=$(readelf -W --dyn-syms "$program")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "no fortified C library calls"
