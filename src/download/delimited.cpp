@@ -173,23 +173,12 @@ class DelimitedReader final : public SampleReader {
     if (std::string fault = row_site(fields_, site_, choices_, sample.site); !fault.empty()) {
       return fail(line_, std::move(fault));
     }
-    IsoTime time;
-    const IsoFault fault = read_iso_time(fields_[time_], time, dates_);
-    if (fault == IsoFault::DateOnly) {
-      return fail(line_, std::string(DAILY_VALUES));
+    if (std::string fault =
+            row_time(fields_[time_], trim_trailing(trim_leading(fields_[time_])), dates_, sample);
+        !fault.empty()) {
+      return fail(line_, std::move(fault));
     }
-    if (fault != IsoFault::None) {
-      return fail(line_, "time " + std::string(trim_trailing(trim_leading(fields_[time_]))) + " " +
-                             std::string(iso_fault_text(fault)));
-    }
-    sample.moment = time.moment;
-    sample.zone.reset();
-    if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
-    sample.usable = flow_ < fields_.size() && read_flow(fields_[flow_], sample.flow);
-    if (report_marks_) [[unlikely]] {
-      if (!sample.usable) sample.no_flow = flow_ < fields_.size() ? fields_[flow_] : "";
-      if (qualifier_) sample.qualifier = *qualifier_ < fields_.size() ? fields_[*qualifier_] : "";
-    }
+    row_flow(fields_, flow_, qualifier_, report_marks_, sample);
     sample.line = line_;
     return true;
   }

@@ -42,6 +42,17 @@ namespace teklind::download {
                                    const std::optional<std::size_t>& column, const Choices& choices,
                                    std::string_view& site);
 
+// The moment and zone of a data row from its time field; empty where the
+// time reads, else what is wrong with it, the field written as `shown`.
+[[nodiscard]] std::string row_time(std::string_view field, std::string_view shown,
+                                   IsoDateMemo& dates, Sample& sample);
+
+// The flow of a data row from the field of `flow` (no usable sample where
+// the row ends before it or it holds no number), and, when a report asks
+// for them, the code in its place and the row's qualifier code.
+void row_flow(const std::vector<std::string_view>& fields, std::size_t flow,
+              const std::optional<std::size_t>& qualifier, bool report_marks, Sample& sample);
+
 // What a row of daily values is told.
 inline constexpr std::string_view DAILY_VALUES =
     "holds daily values (a date with no time), which are means over a day, not samples at an "

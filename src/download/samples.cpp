@@ -145,4 +145,27 @@ std::string row_site(const std::vector<std::string_view>& fields,
   return {};
 }
 
+std::string row_time(std::string_view field, std::string_view shown, IsoDateMemo& dates,
+                     Sample& sample) {
+  IsoTime time;
+  const IsoFault fault = read_iso_time(field, time, dates);
+  if (fault == IsoFault::DateOnly) return std::string(DAILY_VALUES);
+  if (fault != IsoFault::None) {
+    return "time " + std::string(shown) + " " + std::string(iso_fault_text(fault));
+  }
+  sample.moment = time.moment;
+  sample.zone.reset();
+  if (time.offset_minutes) sample.zone = Zone{*time.offset_minutes, {}};
+  return {};
+}
+
+void row_flow(const std::vector<std::string_view>& fields, std::size_t flow,
+              const std::optional<std::size_t>& qualifier, bool report_marks, Sample& sample) {
+  sample.usable = flow < fields.size() && read_flow(fields[flow], sample.flow);
+  if (report_marks) [[unlikely]] {
+    if (!sample.usable) sample.no_flow = flow < fields.size() ? fields[flow] : "";
+    if (qualifier) sample.qualifier = *qualifier < fields.size() ? fields[*qualifier] : "";
+  }
+}
+
 }  // namespace teklind::download
